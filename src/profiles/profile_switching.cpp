@@ -10,15 +10,20 @@ namespace kovrel::profiles {
 int ReloadConfigurationFromKeyboard(KeyboardAccess keyboard, ProfileWindow* window) {
     EnsureDataFolder();
     const std::filesystem::path workingFile = WorkingConfigurationFile();
-    // Reading the keyboard runs outside the store's lock.
-    const bool exported =
-        keyboard.currentProfile.Get() >= 0 && ExportKeyboardToFile(workingFile, keyboard);
+    // What only this computer keeps (marks, G keys, texts) comes from the working file, the
+    // keyboard's part from the keyboard; reading the keyboard runs outside the store's lock.
+    const std::optional<Configuration> local = ReadWorkingFileForLocalParts(workingFile);
+    Configuration read;
+    const bool exported = keyboard.currentProfile.Get() >= 0 &&
+                          ExportKeyboard(workingFile, keyboard, local ? &*local : nullptr, &read) ==
+                              ExportResult::Done;
     ConfigurationStore& working = WorkingStore();
     int result = 0;
     {
         const auto lock = working.Acquire();
         if (exported) {
-            result = LoadConfigurationFile(workingFile, working);
+            working.Replace(std::move(read));
+            result = 1;
         } else {
             Configuration empty = EmptyConfiguration();
             empty.notRead = true;

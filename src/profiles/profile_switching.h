@@ -8,12 +8,13 @@
 
 namespace kovrel::profiles {
 
-// When a keyboard is connected and after the profile dialog's Apply: exports the keyboard into the
-// working configuration file and loads the working store from it. When the keyboard cannot be
-// read, the working store becomes an empty configuration marked as not read (Apply then refuses
-// until a read or an import succeeds); when the file cannot be loaded back, the store stays as it
-// was. Refreshes the key buttons under the store's lock, then disables Apply. Returns 1 when the
-// store now holds the keyboard's configuration, else 0. `window` may be null.
+// When a keyboard is connected, on a reload request and after the profile dialog's Apply: reads
+// the keyboard, keeps what lives only on this computer from the working configuration file
+// (profiles/local_parts.h), writes the result to the working file and makes it the working
+// store. When the keyboard cannot be read (or the file written), the working store becomes an
+// empty configuration marked as not read (Apply then refuses until a read or an import
+// succeeds). Refreshes the key buttons under the store's lock, then disables Apply. Returns 1
+// when the store now holds the keyboard's configuration, else 0. `window` may be null.
 int ReloadConfigurationFromKeyboard(KeyboardAccess keyboard, ProfileWindow* window);
 
 class ProfileSwitcher {

@@ -8,6 +8,7 @@
 #include "profiles/config_file.h"
 
 #include <iostream>
+#include <optional>
 
 namespace kovrel::kovrelctl {
 
@@ -72,8 +73,12 @@ int ConfigSession::OpenAndRead() {
 }
 
 int ConfigSession::ReadConfiguration() {
+    // The working file keeps what the keyboard cannot hold (marks, G keys, texts); a change made
+    // here must not drop it when the file is saved again.
+    const std::optional<Configuration> local =
+        profiles::ReadWorkingFileForLocalParts(profiles::WorkingConfigurationFile());
     Configuration configuration;
-    if (!profiles::ReadKeyboardConfiguration(Access(), configuration)) {
+    if (!profiles::ReadKeyboardConfiguration(Access(), configuration, local ? &*local : nullptr)) {
         return Fail(kExitFailed, "cannot read the keyboard's configuration; reconnect the "
                                  "keyboard and try again");
     }
