@@ -10,6 +10,7 @@
 #include "platform/file_system_calls.h"
 #include "platform/text.h"
 #include "profiles/config_file_format.h"
+#include "profiles/config_writer.h"
 #include "profiles/local_parts.h"
 #include "profiles/profile_window.h"
 #include "profiles/settings.h"
@@ -298,6 +299,11 @@ bool ExportKeyboardToFile(const std::filesystem::path& path, KeyboardAccess keyb
 ImportResult ImportConfigurationFile(const std::filesystem::path& path, KeyboardAccess keyboard,
                                      ProfileWindow* window) {
     ImportResult result;
+    const platform::WriterLock writer = LockConfigurationForChange();
+    if (!writer) {
+        result.writerBusy = true;
+        return result;
+    }
     ConfigurationFileRead read = ReadConfigurationFile(path, true);
     if (read.problem != FileProblem::None) {
         if (read.IsFormatError()) {
@@ -318,8 +324,15 @@ ImportResult ImportConfigurationFile(const std::filesystem::path& path, Keyboard
             window->RefreshKeyButtons();
         }
     }
-    if (window != nullptr) {
+    if (window == nullptr) {
+        return result;
+    }
+    if (result.applied == 1) {
         window->DisableApply();
+    } else {
+        // The import is kept (store and working file); the keyboard still holds what it had.
+        ShowLanguageMessage("IMPORT_NOT_DOWNLOADED");
+        window->KeepAllProfilesPending();
     }
     return result;
 }

@@ -97,12 +97,16 @@ struct ImportResult {
     bool loaded = false; // the file passed validation and is now the working store
     int applied = 0;     // result of applying all three profiles
     FileProblem problem = FileProblem::None; // why it was not loaded
+    bool writerBusy = false; // not tried: the configuration writer's lock could not be had
 };
 
-// The import command after its file dialog: the file is read and validated once (else the format
-// message where it applies and MAIN_PROMPT_INPORT), then under the working store's lock it
-// becomes the working store, the working file is saved, all profiles are applied and the key
-// buttons refreshed; then Apply is disabled. `window` may be null (no window, as in kovrelctl).
+// The import command after its file dialog, holding the configuration writer's lock throughout
+// (when it cannot be had: its message, nothing done): the file is read and validated once (else
+// the format message where it applies and MAIN_PROMPT_INPORT), then under the working store's
+// lock it becomes the working store, the working file is saved, all profiles are applied and the
+// key buttons refreshed. Then Apply is disabled; when the download failed, the window instead
+// keeps all three profiles pending and shows IMPORT_NOT_DOWNLOADED. `window` may be null (no
+// window, as in kovrelctl, which words its own message).
 ImportResult ImportConfigurationFile(const std::filesystem::path& path, KeyboardAccess keyboard,
                                      ProfileWindow* window = nullptr);
 

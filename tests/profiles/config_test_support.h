@@ -7,6 +7,7 @@
 #include "profiles/profile_window.h"
 #include "profiles/settings.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,16 @@
 #include <vector>
 
 namespace kovrel::testing {
+
+// A runtime folder of this test process, set before main (and so before any thread), so that the
+// configuration writer's lock these tests take is theirs alone.
+inline const bool kPrivateRuntimeFolder = [] {
+    char pattern[] = "/tmp/kovrel-test-runtime-XXXXXX";
+    if (const char* made = ::mkdtemp(pattern)) {
+        ::setenv("XDG_RUNTIME_DIR", made, 1);
+    }
+    return true;
+}();
 
 class TemporaryFolder {
 public:
@@ -81,6 +92,10 @@ public:
     void DisableApply() override {
         calls.push_back("disable apply");
         changes = false;
+    }
+    void KeepAllProfilesPending() override {
+        calls.push_back("all profiles pending");
+        changes = true;
     }
     void RefreshKeyButtons() override { calls.push_back("refresh"); }
     void ShowProfileInDialog(int profile) override {

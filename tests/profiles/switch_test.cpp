@@ -1,5 +1,6 @@
 // Reloading the working store from the keyboard and switching the keyboard's current profile.
 
+#include "../platform/foreign_writer.h"
 #include "config_test_support.h"
 #include "device/default_layout.h"
 #include "model/apply_configuration.h"
@@ -138,6 +139,83 @@ TEST_F(SwitchTest, UnappliedChangesAreAppliedOrDropped) {
     EXPECT_THAT(window.calls, ElementsAre("disable apply", "refresh", "menu"));
     EXPECT_EQ(keyboard().CurrentProfile(), 2);
     EXPECT_TRUE(WorkingStore().Data().Record(1, KeyIndexOf(kKeyA)).Is(AssignmentKind::Disabled));
+}
+
+TEST_F(SwitchTest, AProfileTheKeyboardDoesNotTakeChangesNothingOnScreen) {
+    ASSERT_EQ(switcher.SwitchProfile(1), 1);
+    window.calls.clear();
+    keyboard().AnswerStatus(0xFF, 10);
+    EXPECT_EQ(switcher.SwitchProfile(2), 0);
+    keyboard().ClearFaults();
+    EXPECT_EQ(keyboard().CurrentProfile(), 1);
+    EXPECT_THAT(MessageTexts(services.messageBox),
+                ElementsAre(LanguageText("PROFILE_SWITCH_FAILED")));
+    EXPECT_THAT(window.calls, IsEmpty()); // no check mark moved, no menu rebuilt
+}
+
+TEST_F(SwitchTest, DroppingEditsNeedsAWorkingFileThatReadsBack) {
+    ProgramKeyboard();
+    ASSERT_EQ(ReloadConfigurationFromKeyboard(access(), nullptr), 1);
+    ASSERT_EQ(link.currentProfile.Get(), 0);
+    {
+        const auto lock = WorkingStore().Acquire();
+        WorkingStore().Data().Record(1, KeyIndexOf(kKeyA)).Set(AssignmentKind::Media, 3);
+    }
+    auto damaged = ReadFileBytes(WorkingConfigurationFile());
+    damaged.resize(damaged.size() / 2);
+    kovrel::testing::WriteFileBytes(WorkingConfigurationFile(), damaged);
+    window.calls.clear();
+    window.changes = true;
+    services.messageBox.QueueAnswer(platform::MessageAnswer::No);
+
+    EXPECT_EQ(switcher.SwitchProfile(2), 0);
+    EXPECT_EQ(keyboard().CurrentProfile(), 0);
+    EXPECT_TRUE(window.changes); // Apply stays enabled
+    EXPECT_THAT(window.calls, IsEmpty());
+    EXPECT_TRUE(WorkingStore().Data().Record(1, KeyIndexOf(kKeyA)).Is(AssignmentKind::Media));
+    EXPECT_THAT(
+        MessageTexts(services.messageBox),
+        ElementsAre(LanguageText("PROFILE_SELECT_PROMPT"), LanguageText("PROFILE_RELOAD_FAILED")));
+}
+
+// Another program holding the writer's lock: nothing is read, switched or written, and the
+// user is told.
+class SwitchWhileAnotherWrites : public SwitchTest {
+protected:
+    void SetUp() override {
+        SwitchTest::SetUp();
+        platform::CurrentServices().writerLockWait = &shortWait;
+    }
+    void TearDown() override {
+        platform::CurrentServices().writerLockWait = nullptr;
+        SwitchTest::TearDown();
+    }
+    platform::SleepingWait shortWait{std::chrono::milliseconds(100)};
+};
+
+TEST_F(SwitchWhileAnotherWrites, SwitchAndReloadWaitThenGiveUp) {
+    ProgramKeyboard();
+    ASSERT_EQ(ReloadConfigurationFromKeyboard(access(), nullptr), 1);
+    const auto fileBefore = ReadFileBytes(WorkingConfigurationFile());
+    kovrel::testing::ForeignWriter other;
+    ASSERT_TRUE(other.Holding());
+    keyboard().ClearLog();
+    window.calls.clear();
+
+    EXPECT_EQ(switcher.SwitchProfile(2), 0);
+    EXPECT_EQ(keyboard().CurrentProfile(), 0);
+    EXPECT_THAT(window.calls, IsEmpty());
+
+    EXPECT_EQ(ReloadConfigurationFromKeyboard(access(), &window), 0);
+    EXPECT_TRUE(WorkingStore().Data().notRead); // Apply refuses until the next reload
+    EXPECT_EQ(ReadFileBytes(WorkingConfigurationFile()), fileBefore);
+    EXPECT_THAT(kovrel::testing::ReceivedReports(), IsEmpty());
+    EXPECT_THAT(MessageTexts(services.messageBox), ElementsAre(LanguageText("CONFIG_WRITER_BUSY"),
+                                                               LanguageText("CONFIG_WRITER_BUSY")));
+
+    other.Release();
+    EXPECT_EQ(switcher.SwitchProfile(2), 1);
+    EXPECT_EQ(ReloadConfigurationFromKeyboard(access(), &window), 1);
 }
 
 // Sets every slot of `key` in profile `profile` of the keyboard's memory, as another program
