@@ -1,6 +1,7 @@
 #include "config_session.h"
 
 #include "command_line.h"
+#include "config_writer_lock.h"
 
 #include "device/arrival.h"
 #include "model/apply_configuration.h"
@@ -65,9 +66,14 @@ int ConfigSession::Open() {
     return kExitOk;
 }
 
-int ConfigSession::OpenAndRead() {
+int ConfigSession::OpenAndRead(bool forChange) {
     if (const int rc = Open(); rc != kExitOk) {
         return rc;
+    }
+    if (forChange) {
+        if (const int rc = TakeWriterLock(writer_); rc != kExitOk) {
+            return rc;
+        }
     }
     return ReadConfiguration();
 }
