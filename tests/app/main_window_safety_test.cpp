@@ -5,6 +5,8 @@
 #include "../platform/foreign_writer.h"
 #include "main_window_fixture.h"
 
+#include "daemon_process.h"
+
 #include "app/main_window/main_window_ids.h"
 #include "app_test_support.h"
 #include "device/commands.h"
@@ -12,17 +14,24 @@
 #include "model/user_messages.h"
 #include "platform/text.h"
 #include "profiles/config_file.h"
+#include "profiles/config_file_format.h"
 #include "skin/core/language_table.h"
 #include "skin/widgets/png_button.h"
 
 #include <QTimer>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
+#include <fstream>
+#include <sys/stat.h>
 
 namespace kovrel::app::test {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::BinFolder;
+using testing::RunProgram;
 
 class MainWindowSafety : public MainWindowFixture {
 protected:
@@ -162,6 +171,94 @@ TEST_F(MainWindowSafety, AProfileTheKeyboardDoesNotTakeLeavesTheMenuAsItWas) {
     ASSERT_EQ(boxTexts.size(), 1u);
     EXPECT_EQ(boxTexts[0].toStdU16String(), LanguageText("PROFILE_SWITCH_FAILED"));
     EXPECT_EQ(window->ProfileMenuOf().CheckedCommand(), checked);
+}
+
+// A launch-program text, a text block, G keys of both banks and marks: none of it reaches the
+// keyboard, all of it must outlive kovrelctl's changes and a replug with Kovrel running.
+TEST_F(MainWindowSafety, WhatOnlyThisComputerKeepsOutlivesKovrelctlAndAReplug) {
+    StartConnected();
+    ListenAsInstance();
+    constexpr KeyId kKeyH = 0x023, kKeyI = 0x017, kKeyQ = 0x010;
+    Configuration c = EmptyConfiguration();
+    for (int p = 0; p < 3; ++p) {
+        SetGCodes(c.Area(p));
+        c.Record(p, GRecordNumber(0, 2)).Set(AssignmentKind::Media, 5);
+        c.Record(p, GRecordNumber(1, 7)).Set(AssignmentKind::Function, 4);
+    }
+    c.Record(0, KeyIndexOf(kKeyH)).Set(AssignmentKind::LaunchProgram);
+    c.SetText(KeyIndexOf(kKeyH), u"/usr/bin/xterm");
+    c.Record(1, KeyIndexOf(kKeyI)).Set(AssignmentKind::TextBlock);
+    c.SetText(512 + KeyIndexOf(kKeyI), u"Regards, Ann");
+    c.Record(0, KeyIndexOf(0x01E)).mark = 1;
+    c.Record(2, GRecordNumber(1, 1)).mark = 1;
+    const auto file = root / "local.kvl";
+    {
+        const auto bytes = profiles::SerializeConfiguration(c);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    const auto kovrelctl = [](std::vector<std::string> args) {
+        args.insert(args.begin(), (BinFolder() / "kovrelctl").string());
+        return OnWorker([args] { return RunProgram(args); });
+    };
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"import", file.string()},
+                                                 {"profile", "2"},
+                                                 {"set", "--profile", "1", "Q", "disabled"}}) {
+        const auto r = kovrelctl(args);
+        ASSERT_EQ(r.exitCode, 0) << args[0] << ": " << r.err;
+    }
+
+    // Unplugged and plugged in again: the window reads the keyboard and rewrites the working
+    // file (a new file takes the old one's place).
+    const auto workingFile = profiles::WorkingConfigurationFile();
+    struct stat before {};
+    ASSERT_EQ(::stat(workingFile.c_str(), &before), 0);
+    ASSERT_TRUE(control->Call(varnolt::ControlOp::Unplug));
+    ASSERT_TRUE(control->Call(varnolt::ControlOp::Plug));
+    ASSERT_TRUE(WaitUntil([&] {
+        struct stat now {};
+        return ::stat(workingFile.c_str(), &now) == 0 && now.st_ino != before.st_ino;
+    }));
+    EXPECT_EQ(window->Keyboard().currentProfile.Get(), 1);
+
+    const auto check = [&](const Configuration& got, const std::string& where) {
+        EXPECT_TRUE(got.Record(0, KeyIndexOf(kKeyH)).Is(AssignmentKind::LaunchProgram)) << where;
+        EXPECT_EQ(got.texts[KeyIndexOf(kKeyH)].text, u"/usr/bin/xterm") << where;
+        EXPECT_TRUE(got.Record(1, KeyIndexOf(kKeyI)).Is(AssignmentKind::TextBlock)) << where;
+        EXPECT_EQ(got.texts[512 + KeyIndexOf(kKeyI)].text, u"Regards, Ann") << where;
+        for (int p = 0; p < 3; ++p) {
+            EXPECT_TRUE(got.Record(p, GRecordNumber(0, 2)).Is(AssignmentKind::Media)) << where;
+            EXPECT_TRUE(got.Record(p, GRecordNumber(1, 7)).Is(AssignmentKind::Function)) << where;
+        }
+        EXPECT_EQ(got.Record(0, KeyIndexOf(0x01E)).mark, 1u) << where;
+        EXPECT_EQ(got.Record(2, GRecordNumber(1, 1)).mark, 1u) << where;
+        EXPECT_TRUE(got.Record(0, KeyIndexOf(kKeyQ)).Is(AssignmentKind::Disabled)) << where;
+    };
+    const profiles::ConfigurationFileRead read = profiles::ReadConfigurationFile(workingFile, true);
+    ASSERT_EQ(read.problem, profiles::FileProblem::None);
+    check(read.configuration, "working file");
+    {
+        auto lock = WorkingStore().Acquire();
+        check(WorkingStore().Data(), "working store");
+    }
+
+    const auto shown = kovrelctl({"show", workingFile.string(), "--json"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    const auto json = nlohmann::json::parse(shown.out);
+    EXPECT_EQ(json.at("texts").size(), 2u);
+    EXPECT_EQ(json.at("texts").at(0).at("text"), "/usr/bin/xterm");
+    EXPECT_EQ(json.at("texts").at(1).at("text"), "Regards, Ann");
+    EXPECT_EQ(json.at("marks").size(), 2u);
+    int gKeys = 0;
+    for (const auto& profile : json.at("profiles")) {
+        for (const auto& a : profile.at("assignments")) {
+            if (a.at("key").get<std::string>().front() == 'G' && a.at("local_only").get<bool>()) {
+                ++gKeys;
+            }
+        }
+    }
+    EXPECT_EQ(gKeys, 6);
 }
 
 } // namespace
