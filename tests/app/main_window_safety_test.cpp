@@ -178,6 +178,10 @@ TEST_F(MainWindowSafety, AProfileTheKeyboardDoesNotTakeLeavesTheMenuAsItWas) {
 TEST_F(MainWindowSafety, WhatOnlyThisComputerKeepsOutlivesKovrelctlAndAReplug) {
     StartConnected();
     ListenAsInstance();
+    // kovrelctl lets go of the writer's lock before it asks the window to reload: the window
+    // never waits for it, so a short time-out shows no message.
+    AnswerBoxes(QMessageBox::Ok);
+    services->writerLockWait.SetTimeout(2s);
     constexpr KeyId kKeyH = 0x023, kKeyI = 0x017, kKeyQ = 0x010;
     Configuration c = EmptyConfiguration();
     for (int p = 0; p < 3; ++p) {
@@ -221,6 +225,7 @@ TEST_F(MainWindowSafety, WhatOnlyThisComputerKeepsOutlivesKovrelctlAndAReplug) {
         return ::stat(workingFile.c_str(), &now) == 0 && now.st_ino != before.st_ino;
     }));
     EXPECT_EQ(window->Keyboard().currentProfile.Get(), 1);
+    EXPECT_TRUE(boxTexts.empty());
 
     const auto check = [&](const Configuration& got, const std::string& where) {
         EXPECT_TRUE(got.Record(0, KeyIndexOf(kKeyH)).Is(AssignmentKind::LaunchProgram)) << where;
