@@ -23,9 +23,13 @@ using namespace std::chrono_literals;
 
 // This process's own runtime folder, set before any thread runs.
 const std::filesystem::path kRuntime = [] {
-    char pattern[] = "/tmp/kovrel-lock-test-XXXXXX";
-    const std::filesystem::path made = ::mkdtemp(pattern);
+    static char folder[] = "/tmp/kovrel-lock-test-XXXXXX";
+    const std::filesystem::path made = ::mkdtemp(folder);
     ::setenv("XDG_RUNTIME_DIR", made.c_str(), 1);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
     return made;
 }();
 

@@ -20,9 +20,13 @@ namespace kovrel::testing {
 // A runtime folder of this test process, set before main (and so before any thread), so that the
 // configuration writer's lock these tests take is theirs alone.
 inline const bool kPrivateRuntimeFolder = [] {
-    char pattern[] = "/tmp/kovrel-test-runtime-XXXXXX";
-    if (const char* made = ::mkdtemp(pattern)) {
-        ::setenv("XDG_RUNTIME_DIR", made, 1);
+    static char folder[] = "/tmp/kovrel-test-runtime-XXXXXX";
+    if (::mkdtemp(folder) != nullptr) {
+        ::setenv("XDG_RUNTIME_DIR", folder, 1);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
     }
     return true;
 }();
