@@ -110,12 +110,12 @@ TEST(HostileFileFormat, TheTextsAFileYieldsAreBoundedByItsTextArea) {
     };
     // A text of 4 characters takes 10 bytes: two records may share it in a 20-byte area only.
     std::vector<std::uint8_t> twoInTwenty = SharedTextFile(4, 0, 1, 0);
-    twoInTwenty.resize(twoInTwenty.size() + 10, 0);
+    twoInTwenty.insert(twoInTwenty.end(), 10, 0);
     bytes::PutU32(twoInTwenty, 16, 20);
     bytes::PutU32(twoInTwenty, 8, bytes::GetU32(twoInTwenty, 8) + 10);
     FixChecksum(twoInTwenty);
     std::vector<std::uint8_t> twoInEighteen = twoInTwenty;
-    twoInEighteen.resize(twoInEighteen.size() - 2);
+    twoInEighteen.erase(twoInEighteen.end() - 2, twoInEighteen.end());
     bytes::PutU32(twoInEighteen, 16, 18);
     bytes::PutU32(twoInEighteen, 8, bytes::GetU32(twoInEighteen, 8) - 2);
     FixChecksum(twoInEighteen);
