@@ -1,6 +1,7 @@
 // Varnolt: the per-user keyboard daemon. It owns the keyboards (the hidraw nodes the keyboard
-// list names, and the virtual keyboard when enabled) and serves libOndrel.so clients over a Unix socket in the user's runtime folder.
-// A second start finds the first one's lock and leaves quietly with exit code 0.
+// list names, and the virtual keyboard when enabled) and serves libOndrel.so clients over a Unix
+// socket in the user's runtime folder. A second start finds the first one's lock and leaves quietly
+// with exit code 0.
 
 #include "varnolt/daemon/daemon_settings.h"
 #include "varnolt/daemon/event_loop.h"

@@ -17,8 +17,8 @@ constexpr std::size_t kMaxOutgoing = 64;
 
 } // namespace
 
-HidrawKeyboard::HidrawKeyboard(EventLoop& loop, KeyboardSink& sink, UniqueFd node,
-                               std::string name, std::function<void(HidrawKeyboard&)> onDetached)
+HidrawKeyboard::HidrawKeyboard(EventLoop& loop, KeyboardSink& sink, UniqueFd node, std::string name,
+                               std::function<void(HidrawKeyboard&)> onDetached)
     : loop_(loop), sink_(sink), node_(std::move(node)), name_(std::move(name)),
       onDetached_(std::move(onDetached)) {}
 

@@ -35,8 +35,8 @@ bool UdevMonitor::Start() {
         return false;
     }
     monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
-    if (!monitor_ || udev_monitor_filter_add_match_subsystem_devtype(monitor_, "hidraw",
-                                                                     nullptr) < 0 ||
+    if (!monitor_ ||
+        udev_monitor_filter_add_match_subsystem_devtype(monitor_, "hidraw", nullptr) < 0 ||
         udev_monitor_enable_receiving(monitor_) < 0) {
         std::cerr << "Varnolt: cannot follow udev events; keyboards plugged in later are not "
                      "served until Varnolt restarts\n";
@@ -72,8 +72,8 @@ void UdevMonitor::OnEvent() {
             if (handlers_.removed) {
                 handlers_.removed(syspath);
             }
-        } else if (action && (std::strcmp(action, "add") == 0 ||
-                              std::strcmp(action, "change") == 0)) {
+        } else if (action &&
+                   (std::strcmp(action, "add") == 0 || std::strcmp(action, "change") == 0)) {
             if (auto node = DescribeHidraw(device); node && handlers_.added) {
                 handlers_.added(*node);
             }

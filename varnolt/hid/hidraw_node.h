@@ -22,7 +22,7 @@ struct HidrawNode {
     std::uint16_t bus = 0;
     std::uint16_t vendor = 0;
     std::uint16_t product = 0;
-    std::string hidName; // HID_NAME, as the device calls itself
+    std::string hidName;                // HID_NAME, as the device calls itself
     std::optional<int> interfaceNumber; // of the USB interface, when on USB
     // The report descriptor (the HID device's sysfs report_descriptor: the bytes HIDIOCGRDESC
     // returns); empty when it could not be read.

@@ -169,8 +169,8 @@ private:
             missing = "interface or usage_page";
         }
         if (!missing.empty()) {
-            result_.problems.push_back(m.origin + ": the entry [" + m.name + "] has no " +
-                                       missing + "; it is left out");
+            result_.problems.push_back(m.origin + ": the entry [" + m.name + "] has no " + missing +
+                                       "; it is left out");
             return;
         }
         if (result_.models.size() >= kMaxModelsPerFile) {

@@ -53,8 +53,7 @@ void LoadFolder(const std::filesystem::path& folder, KeyboardLists& lists) {
     }
     std::sort(files.begin(), files.end());
     if (files.size() > kMaxListFiles) {
-        lists.problems.push_back(folder.string() + ": more than " +
-                                 std::to_string(kMaxListFiles) +
+        lists.problems.push_back(folder.string() + ": more than " + std::to_string(kMaxListFiles) +
                                  " list files; only the first are read");
         files.resize(kMaxListFiles);
     }

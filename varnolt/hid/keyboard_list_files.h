@@ -13,7 +13,7 @@
 namespace kovrel::varnolt {
 
 struct KeyboardListLocations {
-    std::filesystem::path programFile; // <program folder>/keyboards.list
+    std::filesystem::path programFile;  // <program folder>/keyboards.list
     std::filesystem::path systemFolder; // /etc/kovrel/keyboards.d
     std::filesystem::path userFolder;   // $XDG_CONFIG_HOME/Kovrel_Ostrel/keyboards.d
 };

@@ -124,8 +124,8 @@ ReportDescriptorSummary ParseReportDescriptor(std::span<const std::uint8_t> desc
             break;
         case kUsage:
             if (depth == 0 && !firstUsagePage) {
-                firstUsagePage = size == 4 ? static_cast<std::uint16_t>(value >> 16)
-                                           : globals.usagePage;
+                firstUsagePage =
+                    size == 4 ? static_cast<std::uint16_t>(value >> 16) : globals.usagePage;
             }
             break;
         case kCollection:
