@@ -99,7 +99,10 @@ TEST_F(HidrawDaemon, ServesTheListedKeyboardFoundAtStartForInfoAndImport) {
     server->RaiseEvent(0x1810);
     auto info = Ctl({"info", "--json"});
     ASSERT_EQ(info.exitCode, 0) << info.err;
-    EXPECT_EQ(nlohmann::json::parse(info.out).at("profile"), 2);
+    const auto infoJson = nlohmann::json::parse(info.out);
+    EXPECT_EQ(infoJson.at("profile"), 2);
+    EXPECT_EQ(infoJson.at("keyboards"),
+              nlohmann::json::array({"Mock keyboard (" + bed->DevNode(keyboardPath) + ")"}));
 
     // An import writes every profile's key block and the macro image through the node.
     kovrel::Configuration c = kovrel::EmptyConfiguration();
