@@ -147,8 +147,9 @@ TEST_F(DoctorTest, TheVirtualKeyboardInUse) {
     ASSERT_FALSE(doctor.Of("virtual").empty());
     EXPECT_NE(doctor.Of("virtual")[0].at("action").get<std::string>().find("Enabled=0"),
               std::string::npos);
-    // No real keyboard is connected, and doctor says so beside the virtual one.
-    EXPECT_TRUE(doctor.Has("no-keyboard", "problem"));
+    // No real keyboard is connected: doctor says so beside the virtual one, as a note, since
+    // a keyboard is served.
+    EXPECT_TRUE(doctor.Has("no-keyboard", "note"));
 }
 
 TEST_F(DoctorTest, CandidatesAreUnlistedVendorInterfacesOf64ByteReports) {

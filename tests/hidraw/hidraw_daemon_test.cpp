@@ -165,4 +165,34 @@ TEST_F(HidrawDaemon, ADeviceNotInTheListIsNeverOpened) {
     }
 }
 
+TEST_F(HidrawDaemon, TwoListedKeyboardsCountTwoAndCommandsGoToTheOneServedLongest) {
+    ASSERT_TRUE(StartDaemon());
+    ASSERT_TRUE(WaitForKeyboardCount(1));
+    kovrel::firmware::VirtualKeyboard second;
+    const auto secondPath = bed->Add(
+        {kListedVendor, kListedProduct, 1, "Mock keyboard", VendorKeyboardDescriptor()}, true);
+    NodeKeyboard secondServer(bed->NodeFd(secondPath), second);
+    ASSERT_TRUE(WaitForKeyboardCount(2));
+    keyboard.RaiseEvent(0x1801); // profile 1 on the first
+    second.RaiseEvent(0x1803);   // profile 3 on the second
+
+    auto info = Ctl({"info", "--json"});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    auto json = nlohmann::json::parse(info.out);
+    EXPECT_EQ(json.at("profile"), 1);
+    ASSERT_EQ(json.at("keyboards").size(), 2u);
+    EXPECT_EQ(json.at("keyboards")[0], "Mock keyboard (" + bed->DevNode(keyboardPath) + ")");
+
+    // The first goes: the second takes the commands.
+    server.reset();
+    bed->Remove(keyboardPath);
+    ASSERT_TRUE(WaitForKeyboardCount(1));
+    info = Ctl({"info", "--json"});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    json = nlohmann::json::parse(info.out);
+    EXPECT_EQ(json.at("profile"), 3);
+    EXPECT_EQ(json.at("keyboards"),
+              nlohmann::json::array({"Mock keyboard (" + bed->DevNode(secondPath) + ")"}));
+}
+
 } // namespace

@@ -223,8 +223,11 @@ DoctorReport Diagnose() {
         }
     }
     if (listed == 0) {
+        // Beside a keyboard that is served (the virtual one) this is worth knowing, not in the
+        // way.
+        const bool othersServed = daemon.reachable && !daemon.names.empty();
         report.findings.push_back(
-            {Finding::Level::Problem, "no-keyboard",
+            {othersServed ? Finding::Level::Note : Finding::Level::Problem, "no-keyboard",
              "no hidraw device of the keyboard lists is connected",
              "plug the keyboard in; if it is plugged in, its model is not in the lists: see the "
              "candidates, if any, and the list's header"});
