@@ -195,4 +195,23 @@ TEST_F(HidrawDaemon, TwoListedKeyboardsCountTwoAndCommandsGoToTheOneServedLonges
               nlohmann::json::array({"Mock keyboard (" + bed->DevNode(secondPath) + ")"}));
 }
 
+TEST_F(HidrawDaemon, ANodeThatCouldNotBeOpenedIsServedAfterItsChangeEvent) {
+    // As after installing the udev rule: the node cannot be opened at start (here it leads
+    // nowhere, since root may open anything), and udevadm trigger's "change" event comes once it
+    // can.
+    const fs::path node = bed->Root() + bed->DevNode(keyboardPath);
+    const auto terminal = fs::read_symlink(node);
+    fs::remove(node);
+    fs::create_symlink("/nonexistent/hidraw", node);
+    ASSERT_TRUE(StartDaemon());
+    auto control = ConnectControl();
+    EXPECT_EQ(StatusField(control, "keyboards"), 0);
+
+    fs::remove(node);
+    fs::create_symlink(terminal, node);
+    bed->Uevent(keyboardPath, "change");
+    ASSERT_TRUE(WaitForKeyboardCount(1));
+    EXPECT_EQ(Ctl({"info"}).exitCode, 0);
+}
+
 } // namespace

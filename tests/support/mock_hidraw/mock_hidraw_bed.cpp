@@ -144,6 +144,10 @@ void MockHidrawBed::Remove(const std::string& syspath) {
     devices_.erase(it);
 }
 
+void MockHidrawBed::Uevent(const std::string& syspath, const std::string& action) {
+    umockdev_testbed_uevent(bed_, syspath.c_str(), action.c_str());
+}
+
 std::string MockHidrawBed::DevNode(const std::string& syspath) const {
     auto it = devices_.find(syspath);
     return it == devices_.end() ? std::string() : it->second.devnode;

@@ -43,6 +43,8 @@ public:
     std::string Add(const MockHidDevice& device, bool announce = false);
     // Sends the "remove" uevent and takes the device out of sysfs.
     void Remove(const std::string& syspath);
+    // Sends a uevent for the hidraw device ("change" after its permissions changed).
+    void Uevent(const std::string& syspath, const std::string& action);
 
     std::string DevNode(const std::string& syspath) const;
     // The test's end of the node, or -1. Owned by the bed.
