@@ -81,11 +81,11 @@ int main() {
     const DaemonSettings settings = LoadDaemonSettings();
     // Real keyboards are always served, and found before the virtual keyboard is plugged in, so
     // a real keyboard present at start is the one commands go to.
-    auto lists = LoadKeyboardLists(DefaultKeyboardListLocations());
-    for (const auto& problem : lists.problems) {
+    for (const auto& problem : LoadKeyboardLists(DefaultKeyboardListLocations()).problems) {
         std::cerr << "Varnolt: " << problem << "\n";
     }
-    HidrawKeyboards hidraw(loop, server, std::move(lists.models));
+    HidrawKeyboards hidraw(loop, server,
+                           [] { return LoadKeyboardLists(DefaultKeyboardListLocations()).models; });
     hidraw.Start();
     std::unique_ptr<VirtualKeyboardHost> host;
     if (settings.virtualKeyboard) {

@@ -214,4 +214,19 @@ TEST_F(HidrawDaemon, ANodeThatCouldNotBeOpenedIsServedAfterItsChangeEvent) {
     EXPECT_EQ(Ctl({"info"}).exitCode, 0);
 }
 
+TEST_F(HidrawDaemon, AModelAddedToAListIsServedWhenTheKeyboardComesAgain) {
+    WriteUserKeyboardList("# nothing listed yet\n");
+    ASSERT_TRUE(StartDaemon());
+    auto control = ConnectControl();
+    EXPECT_EQ(StatusField(control, "keyboards"), 0);
+
+    WriteUserKeyboardList(MockKeyboardList());
+    server.reset();
+    bed->Remove(keyboardPath);
+    keyboardPath = bed->Add(
+        {kListedVendor, kListedProduct, 1, "Mock keyboard", VendorKeyboardDescriptor()}, true);
+    server = std::make_unique<NodeKeyboard>(bed->NodeFd(keyboardPath), keyboard);
+    ASSERT_TRUE(WaitForKeyboardCount(1));
+}
+
 } // namespace

@@ -9,9 +9,7 @@
 #include "varnolt/protocol/control_client.h"
 
 #include <chrono>
-#include <cstdio>
 #include <libudev.h>
-#include <optional>
 #include <unistd.h>
 
 namespace kovrel::kovrelctl {
@@ -61,7 +59,8 @@ std::string CandidateAction(const HidrawNode& node, std::uint16_t page) {
     entry += node.interfaceNumber ? "interface = " + std::to_string(*node.interfaceNumber)
                                   : "usage_page = 0x" + HexId(page);
     return "if this is your keyboard, add it to a list such as " +
-           (folder / "my-keyboard.list").string() + " and restart Varnolt:\n  " + entry;
+           (folder / "my-keyboard.list").string() +
+           ", then unplug the keyboard and plug it in again:\n  " + entry;
 }
 
 struct DaemonState {

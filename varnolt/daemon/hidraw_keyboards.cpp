@@ -24,9 +24,8 @@ std::string KeyboardName(const KeyboardModel& model, const HidrawNode& node) {
 
 } // namespace
 
-HidrawKeyboards::HidrawKeyboards(EventLoop& loop, KeyboardSink& sink,
-                                 std::vector<KeyboardModel> models)
-    : loop_(loop), sink_(sink), models_(std::move(models)),
+HidrawKeyboards::HidrawKeyboards(EventLoop& loop, KeyboardSink& sink, ListReader readLists)
+    : loop_(loop), sink_(sink), readLists_(std::move(readLists)),
       monitor_(loop, UdevMonitor::Handlers{[this](const HidrawNode& n) { Added(n); },
                                            [this](const std::string& s) { Removed(s); }}) {}
 
@@ -44,12 +43,18 @@ HidrawKeyboards::~HidrawKeyboards() {
 }
 
 void HidrawKeyboards::Start() {
+    models_ = readLists_();
+    starting_ = true;
     monitor_.Start();
+    starting_ = false;
 }
 
 void HidrawKeyboards::Added(const HidrawNode& node) {
     if (keyboards_.contains(node.syspath)) {
         return;
+    }
+    if (!starting_) {
+        models_ = readLists_();
     }
     const KeyboardModel* model = MatchKeyboard(models_, node);
     if (!model) {

@@ -4,6 +4,9 @@
 // listed node that cannot be opened (no permission) is reported on stderr once per node and
 // left alone; kovrelctl doctor explains the fix.
 //
+// The lists are read again for every device that comes or changes, so a model added to a list is
+// served once the keyboard is plugged in again (or udev is triggered), without a restart.
+//
 // Several listed keyboards are served side by side; each is one keyboard of the daemon's list,
 // so the count clients see is the number of them (plus the virtual keyboard when it is on), and
 // commands go to the keyboard that has been served longest (see Server).
@@ -14,6 +17,7 @@
 #include "varnolt/daemon/udev_monitor.h"
 #include "varnolt/hid/keyboard_list.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -24,7 +28,9 @@ namespace kovrel::varnolt {
 
 class HidrawKeyboards {
 public:
-    HidrawKeyboards(EventLoop& loop, KeyboardSink& sink, std::vector<KeyboardModel> models);
+    using ListReader = std::function<std::vector<KeyboardModel>()>;
+
+    HidrawKeyboards(EventLoop& loop, KeyboardSink& sink, ListReader readLists);
     ~HidrawKeyboards();
     HidrawKeyboards(const HidrawKeyboards&) = delete;
     HidrawKeyboards& operator=(const HidrawKeyboards&) = delete;
@@ -40,8 +46,11 @@ private:
 
     EventLoop& loop_;
     KeyboardSink& sink_;
+    ListReader readLists_;
     std::vector<KeyboardModel> models_;
     UdevMonitor monitor_;
+    // The enumeration at start reads the lists once for all nodes.
+    bool starting_ = false;
     // By syspath of the hidraw device.
     std::map<std::string, std::unique_ptr<HidrawKeyboard>> keyboards_;
     // Detached keyboards, destroyed from a timer once no call of theirs is on the stack.

@@ -1,7 +1,6 @@
 #include "varnolt/hid/hidraw_node.h"
 
 #include <charconv>
-#include <cstring>
 #include <fstream>
 #include <libudev.h>
 #include <string_view>

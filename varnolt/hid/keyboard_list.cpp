@@ -53,8 +53,9 @@ public:
 
     ParsedKeyboardList Run(std::string_view text) {
         if (text.size() > kMaxListFileBytes) {
-            Problem(0, "the file is larger than " + std::to_string(kMaxListFileBytes) +
-                           " bytes; it is not read");
+            result_.problems.push_back(std::string(source_) + ": the file is larger than " +
+                                       std::to_string(kMaxListFileBytes) +
+                                       " bytes; it is not read");
             return std::move(result_);
         }
         std::size_t lineNumber = 0;
