@@ -10,6 +10,8 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth trayer xdotool
   umockdev libumockdev-dev
+  scdoc bash-completion lintian appstream desktop-file-utils
+  libxcb1-dev libxcb-xkb-dev
 )
 
 missing=()

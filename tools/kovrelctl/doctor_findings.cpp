@@ -9,6 +9,7 @@
 #include "varnolt/protocol/control_client.h"
 
 #include <chrono>
+#include <filesystem>
 #include <libudev.h>
 #include <unistd.h>
 
@@ -38,16 +39,26 @@ std::string Describe(const HidrawNode& node) {
 }
 
 std::string PermissionAction(const std::vector<KeyboardModel>& models) {
-    std::string action =
-        "install the udev rule that gives you access to the listed keyboards, then reload udev "
-        "and plug the keyboard in again:\n";
-    const auto installed = platform::ProgramFolder() / varnolt::kUdevRuleFileName;
-    action += "  sudo install -m 644 " + installed.string() + " /etc/udev/rules.d/\n";
-    action += "  sudo udevadm control --reload && sudo udevadm trigger --subsystem-match=hidraw\n";
-    action += "The rule for the lists you have (if you added models, install this instead):";
+    const std::string target = std::string("/etc/udev/rules.d/") + varnolt::kUdevRuleFileName;
+    std::string action = "give yourself access with a udev rule for the keyboards of your lists: "
+                         "put these lines into " +
+                         target + "\n";
     for (const auto& model : models) {
-        action += "\n  " + varnolt::UdevRuleLine(model);
+        action += "  " + varnolt::UdevRuleLine(model) + "\n";
     }
+    // A build folder (or an installation from it) has the rule for the shipped list beside the
+    // programs.
+    const auto shipped = platform::ProgramFolder() / varnolt::kUdevRuleFileName;
+    std::error_code ec;
+    if (std::filesystem::exists(shipped, ec)) {
+        action += "(for the shipped list alone: sudo install -m 644 " + shipped.string() + " " +
+                  target + ")\n";
+    }
+    action += "then reload udev, which gives Varnolt the keyboard without a restart:\n"
+              "  sudo udevadm control --reload && sudo udevadm trigger "
+              "--subsystem-match=hidraw --action=change\n"
+              "If you are logged in remotely (no seat), the rule gives you nothing: log in at the "
+              "computer.";
     return action;
 }
 
