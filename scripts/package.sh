@@ -18,6 +18,10 @@ work=$(mktemp -d)
 daemon_pid=""
 cleanup() {
     [ -n "$daemon_pid" ] && kill "$daemon_pid" 2>/dev/null || true
+    # A daemon kovrelctl started on its own (had ours not come up) leaves with the scratch root.
+    if [ -s "$work/run/varnolt.lock" ]; then
+        kill "$(cat "$work/run/varnolt.lock")" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -68,20 +72,22 @@ sleep 1
 mkdir -p "$work/run" "$work/state" "$work/config" "$work/home"
 chmod 700 "$work/run"
 run() {
-    env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
+    exec env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
         XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config" "$@"
 }
-run "$pkg/usr/bin/kovrelctl" --version
+(run "$pkg/usr/bin/kovrelctl" --version)
 if [ -e "$pkg/usr/bin/kovrel" ]; then
-    run "$pkg/usr/bin/kovrel" --version
+    (run "$pkg/usr/bin/kovrel" --version)
 fi
-run VARNOLT_VIRTUAL=1 "$pkg/usr/lib/kovrel/Varnolt" &
+# The daemon is this script's own child (the subshell execs it), so killing $! ends it, and it
+# keeps none of our output open.
+(run VARNOLT_VIRTUAL=1 "$pkg/usr/lib/kovrel/Varnolt") </dev/null >"$work/varnolt.log" 2>&1 &
 daemon_pid=$!
 for _ in $(seq 1 50); do
     [ -S "$work/run/varnolt.sock" ] && break
     sleep 0.1
 done
-run "$pkg/usr/bin/kovrelctl" info || fail "kovrelctl info failed against the unpacked Varnolt"
+(run "$pkg/usr/bin/kovrelctl" info) || fail "kovrelctl info failed against the unpacked Varnolt"
 kill "$daemon_pid"
 wait "$daemon_pid" 2>/dev/null || true
 daemon_pid=""
