@@ -3,13 +3,6 @@
 #include <iostream>
 
 namespace kovrel::varnolt {
-namespace {
-
-// At most one save per interval while commands keep coming; the file is fsync'd, which is far
-// slower than a command.
-constexpr std::chrono::milliseconds kSaveInterval{100};
-
-} // namespace
 
 VirtualKeyboardHost::VirtualKeyboardHost(EventLoop& loop, KeyboardSink& sink,
                                          std::unique_ptr<StateStore> store)
@@ -23,7 +16,9 @@ VirtualKeyboardHost::VirtualKeyboardHost(EventLoop& loop, KeyboardSink& sink,
         }
     }
     // A keyboard that comes back powers up: boot mode and open configurations do not survive.
-    keyboard_.Plug();
+    // It was plugged in from the start, so Plug() would see no change and do nothing.
+    keyboard_.Restart();
+    savedRevision_ = keyboard_.MemoryRevision();
     // The keyboard calls back on our own thread from inside its calls; only note what happened
     // and act once the call has returned.
     keyboard_.SetNotifier([this](firmware::VirtualKeyboard::Notice notice) {
@@ -40,9 +35,6 @@ VirtualKeyboardHost::~VirtualKeyboardHost() {
     for (auto id : inFlight_) {
         loop_.CancelTimer(id);
     }
-    if (saveTimer_ != 0) {
-        loop_.CancelTimer(saveTimer_);
-    }
 }
 
 void VirtualKeyboardHost::Start() {
@@ -50,7 +42,24 @@ void VirtualKeyboardHost::Start() {
 }
 
 void VirtualKeyboardHost::SaveNow() {
-    if (store_ && !store_->Save(keyboard_.Serialize())) {
+    Save(platform::Durability::Synced);
+}
+
+void VirtualKeyboardHost::SaveChanges() {
+    if (keyboard_.MemoryRevision() != savedRevision_) {
+        Save(platform::Durability::ProcessCrashSafe);
+    }
+}
+
+void VirtualKeyboardHost::Save(platform::Durability durability) {
+    if (!store_) {
+        return;
+    }
+    // The revision first: a change made after it is read is saved the next time.
+    const std::uint64_t revision = keyboard_.MemoryRevision();
+    if (store_->Save(keyboard_.Serialize(), durability)) {
+        savedRevision_ = revision;
+    } else {
         std::cerr << "Varnolt: cannot save the virtual keyboard to " << store_->File().string()
                   << "\n";
     }
@@ -69,7 +78,8 @@ void VirtualKeyboardHost::SendReport(std::span<const std::uint8_t> report) {
                 Deliver(std::move(reply));
             }
         }
-        MarkDirty();
+        // The answers are on their way, but their timers run only after this callback: by
+        // then the change they acknowledge is in the file.
         AfterKeyboardCall();
     });
     inFlight_.push_back(*id);
@@ -88,6 +98,7 @@ void VirtualKeyboardHost::Deliver(std::vector<std::uint8_t> report) {
 }
 
 void VirtualKeyboardHost::AfterKeyboardCall() {
+    SaveChanges();
     if (eventsQueued_) {
         eventsQueued_ = false;
         for (auto& report : keyboard_.TakeEventReports()) {
@@ -136,26 +147,12 @@ void VirtualKeyboardHost::Unplug() {
 
 bool VirtualKeyboardHost::RaiseEvent(std::uint16_t code) {
     const bool raised = keyboard_.RaiseEvent(code);
-    if (raised) {
-        // Profile keys and the lighting key change the keyboard's memory.
-        MarkDirty();
-    }
     AfterKeyboardCall();
     return raised;
 }
 
 void VirtualKeyboardHost::SetDelay(std::chrono::microseconds delay) {
     keyboard_.SetRoundTripDelay(delay);
-}
-
-void VirtualKeyboardHost::MarkDirty() {
-    if (!store_ || saveTimer_ != 0) {
-        return;
-    }
-    saveTimer_ = loop_.AddTimer(kSaveInterval, [this] {
-        saveTimer_ = 0;
-        SaveNow();
-    });
 }
 
 } // namespace kovrel::varnolt
