@@ -52,6 +52,31 @@ void DevicePresence::Attach(RequestChannel& channel) {
     });
 }
 
+int DevicePresence::AttachAndStart(RequestChannel& channel) {
+    // Attached before the query, so no change can fall between the two unheard; a change heard
+    // meanwhile makes the queried count superfluous, and queuing it after that change would
+    // undo it.
+    {
+        std::lock_guard lock(mutex_);
+        startingUp_ = true;
+        countHeardAtStart_ = false;
+    }
+    Attach(channel);
+    const int count = channel.QueryDeviceCount();
+    if (count == 0) {
+        SetFirstConnection(true);
+    }
+    {
+        std::lock_guard lock(mutex_);
+        startingUp_ = false;
+        if (!stopping_ && !countHeardAtStart_) {
+            queue_.push_back(count);
+        }
+    }
+    wake_.notify_all();
+    return count;
+}
+
 void DevicePresence::CountChanged(int n) {
     if (n < 0) {
         return;
@@ -62,6 +87,9 @@ void DevicePresence::CountChanged(int n) {
             return;
         }
         queue_.push_back(n);
+        if (startingUp_) {
+            countHeardAtStart_ = true;
+        }
     }
     wake_.notify_all();
 }

@@ -78,6 +78,7 @@ public:
 
     int DeviceCount(const std::uint8_t* id, OndrelCallback callback, std::uint32_t code,
                     std::uint32_t check) {
+        std::function<void()> action;
         {
             std::lock_guard lock(mutex_);
             ++stats_.deviceCountQueries;
@@ -88,8 +89,18 @@ public:
             if (!SameId(id, ONDREL_ID_CONTROL)) {
                 return ONDREL_ERROR_ARGUMENT;
             }
+            action.swap(onNextCountQuery_);
         }
-        return keyboard_.IsPlugged() ? 1 : 0;
+        const int count = keyboard_.IsPlugged() ? 1 : 0;
+        if (action) {
+            action();
+        }
+        return count;
+    }
+
+    void OnNextCountQuery(std::function<void()> action) {
+        std::lock_guard lock(mutex_);
+        onNextCountQuery_ = std::move(action);
     }
 
     int Write(const std::uint8_t* id, OndrelCallback callback, std::uint32_t code,
@@ -197,6 +208,7 @@ public:
             registrations_.clear();
             initialised_ = false;
             initResult_ = 1;
+            onNextCountQuery_ = nullptr;
         }
         keyboard_.ClearFaults();
         keyboard_.SetRoundTripDelay(std::chrono::microseconds(0));
@@ -374,6 +386,7 @@ private:
     std::uint32_t nextHandle_ = 1;
     bool initialised_ = false;
     int initResult_ = 1;
+    std::function<void()> onNextCountQuery_;
     Stats stats_;
     bool stop_ = false;
     std::thread thread_;
@@ -409,6 +422,9 @@ void WaitIdle() {
 }
 void SetInitResult(int result) {
     Instance().SetInitResult(result);
+}
+void OnNextCountQuery(std::function<void()> action) {
+    Instance().OnNextCountQuery(std::move(action));
 }
 Stats GetStats() {
     return Instance().GetStats();
