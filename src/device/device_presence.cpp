@@ -63,11 +63,11 @@ int DevicePresence::AttachAndStart(RequestChannel& channel) {
     }
     Attach(channel);
     const int count = channel.QueryDeviceCount();
-    if (count == 0) {
-        SetFirstConnection(true);
-    }
     {
         std::lock_guard lock(mutex_);
+        if (count == 0) {
+            firstConnection_.store(true);
+        }
         startingUp_ = false;
         if (!stopping_ && !countHeardAtStart_) {
             queue_.push_back(count);
@@ -139,7 +139,9 @@ bool DevicePresence::WaitIdle(std::chrono::milliseconds limit) {
 void DevicePresence::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        // Counts heard while the start-up is still at its query wait for it: the first-connection
+        // flag it sets applies to them.
+        wake_.wait(lock, [this] { return stopping_ || (!queue_.empty() && !startingUp_); });
         if (stopping_) {
             break;
         }
