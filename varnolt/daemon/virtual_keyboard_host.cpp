@@ -67,15 +67,18 @@ void VirtualKeyboardHost::Save(platform::Durability durability) {
 
 void VirtualKeyboardHost::SendReport(std::span<const std::uint8_t> report) {
     std::vector<std::uint8_t> bytes(report.begin(), report.end());
-    // The report travels to the keyboard, is handled there, and each answer travels back.
+    // The report travels to the keyboard, is handled there, and each answer travels back. The
+    // answers leave when the report arrived, not when its timer happened to fire, so a late
+    // timer is not paid for twice.
+    const auto arrival = EventLoop::Clock::now() + Delay();
     auto id = std::make_shared<EventLoop::TimerId>(0);
-    *id = loop_.AddTimer(Delay(), [this, id, bytes = std::move(bytes)] {
+    *id = loop_.AddTimerAt(arrival, [this, id, arrival, bytes = std::move(bytes)] {
         std::erase(inFlight_, *id);
         if (!bytes.empty() && bytes[0] == firmware::kBankReportId) {
             keyboard_.HandleBankWrite(bytes);
         } else {
             for (auto& reply : keyboard_.HandleReport(bytes)) {
-                Deliver(std::move(reply));
+                Deliver(std::move(reply), arrival);
             }
         }
         // The answers are on their way, but their timers run only after this callback: by
@@ -85,9 +88,10 @@ void VirtualKeyboardHost::SendReport(std::span<const std::uint8_t> report) {
     inFlight_.push_back(*id);
 }
 
-void VirtualKeyboardHost::Deliver(std::vector<std::uint8_t> report) {
+void VirtualKeyboardHost::Deliver(std::vector<std::uint8_t> report,
+                                  EventLoop::Clock::time_point departure) {
     auto id = std::make_shared<EventLoop::TimerId>(0);
-    *id = loop_.AddTimer(Delay(), [this, id, report = std::move(report)] {
+    *id = loop_.AddTimerAt(departure + Delay(), [this, id, report = std::move(report)] {
         std::erase(inFlight_, *id);
         // A keyboard that went away in the meantime delivers nothing.
         if (attached_) {
@@ -102,7 +106,7 @@ void VirtualKeyboardHost::AfterKeyboardCall() {
     if (eventsQueued_) {
         eventsQueued_ = false;
         for (auto& report : keyboard_.TakeEventReports()) {
-            Deliver(std::move(report));
+            Deliver(std::move(report), EventLoop::Clock::now());
         }
     }
     if (plugChanged_) {

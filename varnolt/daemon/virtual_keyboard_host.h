@@ -47,7 +47,8 @@ private:
     // Runs after every call into the keyboard: sends queued event reports and follows plug
     // changes, both after the transfer time, so they keep their order behind earlier replies.
     void AfterKeyboardCall();
-    void Deliver(std::vector<std::uint8_t> report);
+    // Sends an input report on its way back, leaving the keyboard at `departure`.
+    void Deliver(std::vector<std::uint8_t> report, EventLoop::Clock::time_point departure);
     void SyncAttached();
     // Writes the memories (not fsync'd) if they changed since the last save.
     void SaveChanges();
