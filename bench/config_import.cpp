@@ -1,7 +1,8 @@
-// A full import against the virtual keyboard (through the service stand-in) with 1 ms simulated
-// transfer per report each way: validate, load, BeginConfig, a macro image of about 4 KB, the
-// three profile blocks and EndConfig. A real keyboard sets a floor of 2 ms per command; the
-// counters give the commands sent and that floor, to compare with the measured time.
+// A full import against the virtual keyboard (through the service stand-in), with no simulated
+// transfer time (our own cost) and with 1 ms per report each way: validate, load, BeginConfig, a
+// macro image of about 4 KB, the three profile blocks and EndConfig. A real keyboard sets a
+// floor of 2 ms per command, plus the 10 ms pause before EndConfig; the counters give the
+// commands sent and that floor, to compare with the measured time.
 
 #include "device/arrival.h"
 #include "device/device_link.h"
@@ -62,7 +63,7 @@ void BM_ImportThreeProfilesAndMacros(benchmark::State& state) {
         state.SkipWithError("no keyboard");
         return;
     }
-    standin::Keyboard().SetRoundTripDelay(std::chrono::microseconds(1000));
+    standin::Keyboard().SetRoundTripDelay(std::chrono::microseconds(state.range(0)));
     std::uint64_t before = 0;
     std::uint64_t commands = 0;
     for (auto _ : state) {
@@ -74,12 +75,21 @@ void BM_ImportThreeProfilesAndMacros(benchmark::State& state) {
             break;
         }
     }
+    // The floor: each command's report and reply at the simulated transfer time each way, and
+    // the 10 ms pause before EndConfig.
+    const double floorMs = static_cast<double>(commands) * 2.0 * state.range(0) / 1000.0 + 10.0;
     state.counters["commands"] = static_cast<double>(commands);
-    state.counters["floor_ms"] = static_cast<double>(commands * 2);
+    state.counters["floor_ms"] = floorMs;
     state.counters["macro_image_bytes"] = static_cast<double>(MacroImageSizes(c.macros).withNames);
     std::filesystem::remove_all(root);
 }
-BENCHMARK(BM_ImportThreeProfilesAndMacros)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Argument: simulated transfer time per report each way, microseconds.
+BENCHMARK(BM_ImportThreeProfilesAndMacros)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 } // namespace
 

@@ -167,6 +167,7 @@ void CommandRoundTrip(benchmark::State& state) {
     if (!samples.empty()) {
         state.counters["median_us"] = samples[samples.size() / 2];
         state.counters["p99_us"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+        state.counters["floor_us"] = 2.0 * static_cast<double>(state.range(0));
     }
 }
 

@@ -31,12 +31,19 @@ void ReloadLighting(benchmark::State& state) {
     standin::WaitIdle();
     standin::Keyboard().SetRoundTripDelay(std::chrono::microseconds(state.range(0)));
     lighting::LightingMirror mirror;
+    std::uint64_t commands = 0;
     for (auto _ : state) {
+        const auto before = standin::Keyboard().ReportsReceived();
         if (lighting::ReloadLightingState(link.protocol, mirror) != 0) {
             state.SkipWithError("reload failed");
             return;
         }
+        commands = standin::Keyboard().ReportsReceived() - before;
     }
+    // The floor: each command at the transfer time each way, and the 10 ms before EndConfig.
+    state.counters["commands"] = static_cast<double>(commands);
+    state.counters["floor_ms"] =
+        static_cast<double>(commands) * 2.0 * state.range(0) / 1000.0 + 10.0;
 }
 
 } // namespace

@@ -122,6 +122,20 @@ bool IsBootModeReport(std::span<const std::uint8_t> report) {
     return true;
 }
 
+bool WritesMemory(std::span<const std::uint8_t> report) {
+    if (report.size() <= kCodeOffset) {
+        return false;
+    }
+    const std::uint8_t code = report[kCodeOffset];
+    if (code == command::kWriteInfoBlock) {
+        return true;
+    }
+    return std::any_of(std::begin(kMemoryCommands), std::end(kMemoryCommands),
+                       [code](const MemoryCommand& cmd) {
+                           return cmd.code == code && cmd.access == Access::Write;
+                       });
+}
+
 Reply StatusReply(std::span<const std::uint8_t> report, std::uint8_t status) {
     return Finish(Begin(report), status);
 }

@@ -21,6 +21,9 @@ bool IsBootModeReport(std::span<const std::uint8_t> report);
 // status 0xFF and changes nothing.
 Reply RunCommand(KeyboardMemory& memory, std::span<const std::uint8_t> report);
 
+// Whether `report` is a command that writes one of the memories (when carried out).
+bool WritesMemory(std::span<const std::uint8_t> report);
+
 // A reply to `report` carrying only `status`, for a command that is not carried out.
 Reply StatusReply(std::span<const std::uint8_t> report, std::uint8_t status);
 

@@ -69,6 +69,9 @@ VirtualKeyboard::HandleReport(std::span<const std::uint8_t> report) {
             reply = detail::StatusReply(report, kStatusError);
         } else {
             reply = detail::RunCommand(memory_, report);
+            if (reply[ONDREL_OFFSET_STATUS] == kStatusSuccess && detail::WritesMemory(report)) {
+                ++memory_revision_;
+            }
         }
         if (fault.wrong_code) {
             reply[ONDREL_OFFSET_COMMAND] ^= kWrongCodeFlip;
@@ -118,6 +121,10 @@ bool VirtualKeyboard::RaiseEvent(std::uint16_t code) {
         } else if (code == event::kLightingChanged) {
             StepEffect(memory_);
         }
+        if ((code >= event::kProfile1 && code <= event::kProfile3) ||
+            code == event::kLightingChanged) {
+            ++memory_revision_;
+        }
         if (events_.size() == kEventQueueCapacity) {
             events_.pop_front();
         }
@@ -160,12 +167,27 @@ void VirtualKeyboard::Plug() {
             return;
         }
         plugged_ = true;
-        memory_.config_open = false;
-        memory_.boot_mode = false;
-        memory_.g_bank = 0;
-        events_.clear();
+        PowerUpLocked();
     }
     Notify(Notice::Plugged);
+}
+
+void VirtualKeyboard::Restart() {
+    std::lock_guard lock(mutex_);
+    plugged_ = true;
+    PowerUpLocked();
+}
+
+void VirtualKeyboard::PowerUpLocked() {
+    memory_.config_open = false;
+    memory_.boot_mode = false;
+    memory_.g_bank = 0;
+    events_.clear();
+}
+
+std::uint64_t VirtualKeyboard::MemoryRevision() const {
+    std::lock_guard lock(mutex_);
+    return memory_revision_;
 }
 
 void VirtualKeyboard::Unplug() {
@@ -260,6 +282,7 @@ void VirtualKeyboard::SetMemory(KeyboardMemory memory) {
     std::lock_guard lock(mutex_);
     memory_ = std::move(memory);
     firmware::SetMacroUnits(memory_, memory_.info[kInfoMacroUnits]);
+    ++memory_revision_;
 }
 
 InfoBlock VirtualKeyboard::Info() const {
@@ -329,11 +352,13 @@ std::uint8_t VirtualKeyboard::GBank() const {
 void VirtualKeyboard::SetMacroUnits(std::uint8_t units) {
     std::lock_guard lock(mutex_);
     firmware::SetMacroUnits(memory_, units);
+    ++memory_revision_;
 }
 
 void VirtualKeyboard::SetEffectList(std::span<const std::uint8_t> effects) {
     std::lock_guard lock(mutex_);
     firmware::SetEffectList(memory_, effects);
+    ++memory_revision_;
 }
 
 std::vector<std::uint8_t> VirtualKeyboard::Serialize() const {
@@ -348,6 +373,7 @@ bool VirtualKeyboard::Deserialize(std::span<const std::uint8_t> bytes) {
     }
     std::lock_guard lock(mutex_);
     memory_ = std::move(*memory);
+    ++memory_revision_;
     return true;
 }
 

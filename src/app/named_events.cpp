@@ -5,11 +5,11 @@
 
 namespace kovrel::app {
 
-NamedEvents::NamedEvents(std::string prefix) {
+NamedEvents::NamedEvents(std::string prefix, uid_t user) {
     events_.reserve(kNamedEventCount);
     for (int number = 1; number <= kNamedEventCount; ++number) {
         Event event;
-        event.semaphoreName = "/" + Name(prefix, number);
+        event.semaphoreName = SemaphoreName(prefix, number, user);
         event.semaphore = ::sem_open(event.semaphoreName.c_str(), O_CREAT, 0600, 0);
         events_.push_back(std::move(event));
     }
@@ -33,6 +33,10 @@ std::string NamedEvents::Name(const std::string& prefix, int number) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%02d", number);
     return prefix + "Main_" + digits;
+}
+
+std::string NamedEvents::SemaphoreName(const std::string& prefix, int number, uid_t user) {
+    return "/" + Name(prefix, number) + "-" + std::to_string(user);
 }
 
 int NamedEvents::Created() const {

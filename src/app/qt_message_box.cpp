@@ -6,8 +6,6 @@
 #include <QPushButton>
 #include <QThread>
 
-#include <memory>
-
 namespace kovrel::app {
 
 using platform::MessageAnswer;
@@ -28,12 +26,10 @@ QString ToQString(const std::u16string& text) {
 
 } // namespace
 
-struct QtMessageBox::Pending {
-    bool done = false;
-    MessageAnswer answer = MessageAnswer::Ok;
-};
-
-QtMessageBox::QtMessageBox(QObject* parent) : QObject(parent) {}
+QtMessageBox::QtMessageBox(QObject* parent)
+    : QObject(parent), calls_([this](std::function<void()> work) {
+          QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+      }) {}
 
 QtMessageBox::~QtMessageBox() {
     Close();
@@ -44,11 +40,7 @@ void QtMessageBox::SetOwner(QWidget* owner) {
 }
 
 void QtMessageBox::Close() {
-    {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-    }
-    answered_.notify_all();
+    calls_.Close();
     for (const QPointer<QMessageBox>& box : open_) {
         if (box != nullptr) {
             box->reject();
@@ -59,41 +51,24 @@ void QtMessageBox::Close() {
 MessageAnswer QtMessageBox::Show(const std::u16string& text, const std::u16string& caption,
                                  MessageButtons buttons, MessageAnswer defaultAnswer) {
     const MessageAnswer fallback = DefaultOf(buttons, defaultAnswer);
-    {
-        std::lock_guard lock(mutex_);
-        if (closed_) {
-            return fallback;
-        }
+    if (calls_.Closed()) {
+        return fallback;
     }
     if (QThread::currentThread() == thread()) {
         return RunBox(text, caption, buttons, defaultAnswer);
     }
-    auto pending = std::make_shared<Pending>();
-    QMetaObject::invokeMethod(
-        this,
-        [this, pending, text, caption, buttons, defaultAnswer] {
-            const MessageAnswer answer = RunBox(text, caption, buttons, defaultAnswer);
-            {
-                std::lock_guard lock(mutex_);
-                pending->done = true;
-                pending->answer = answer;
-            }
-            answered_.notify_all();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock lock(mutex_);
-    answered_.wait(lock, [&] { return pending->done || closed_; });
-    return pending->done ? pending->answer : fallback;
+    return calls_
+        .Call([this, text, caption, buttons, defaultAnswer] {
+            return RunBox(text, caption, buttons, defaultAnswer);
+        })
+        .value_or(fallback);
 }
 
 MessageAnswer QtMessageBox::RunBox(const std::u16string& text, const std::u16string& caption,
                                    MessageButtons buttons, MessageAnswer defaultAnswer) {
     const MessageAnswer fallback = DefaultOf(buttons, defaultAnswer);
-    {
-        std::lock_guard lock(mutex_);
-        if (closed_) {
-            return fallback;
-        }
+    if (calls_.Closed()) {
+        return fallback;
     }
     QMessageBox box(owner_);
     box.setWindowTitle(caption.empty() ? QGuiApplication::applicationDisplayName()
@@ -115,11 +90,8 @@ MessageAnswer QtMessageBox::RunBox(const std::u16string& text, const std::u16str
     const int clicked = box.exec();
     std::erase_if(
         open_, [&](const QPointer<QMessageBox>& open) { return open == nullptr || open == &box; });
-    {
-        std::lock_guard lock(mutex_);
-        if (closed_) {
-            return fallback; // closed at shutdown, not answered
-        }
+    if (calls_.Closed()) {
+        return fallback; // closed at shutdown, not answered
     }
     if (buttons == MessageButtons::Ok) {
         return MessageAnswer::Ok;

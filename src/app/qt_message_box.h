@@ -5,15 +5,14 @@
 //
 // Shutdown: Close() answers every waiting caller with the box's default (Ok, or the given
 // default of a question) at once and closes the boxes still open, so a worker waiting for an
-// answer can be joined.
+// answer can be joined. The waiting callers are kept by platform::InterfaceThreadCalls.
 
+#include "platform/interface_thread_calls.h"
 #include "platform/message_box.h"
 
 #include <QObject>
 #include <QPointer>
 
-#include <condition_variable>
-#include <mutex>
 #include <vector>
 
 class QMessageBox;
@@ -43,8 +42,6 @@ signals:
     void boxShown(QMessageBox* box);
 
 private:
-    struct Pending;
-
     platform::MessageAnswer RunBox(const std::u16string& text, const std::u16string& caption,
                                    platform::MessageButtons buttons,
                                    platform::MessageAnswer defaultAnswer);
@@ -52,9 +49,7 @@ private:
     QPointer<QWidget> owner_;
     std::vector<QPointer<QMessageBox>> open_; // interface thread
 
-    std::mutex mutex_;
-    std::condition_variable answered_;
-    bool closed_ = false;
+    platform::InterfaceThreadCalls<platform::MessageAnswer> calls_;
 };
 
 } // namespace kovrel::app

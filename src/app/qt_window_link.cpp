@@ -4,7 +4,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <memory>
 
 namespace kovrel::app {
 
@@ -12,12 +11,10 @@ namespace {
 constexpr std::uint32_t kShortestTimerPeriod = 10;
 }
 
-struct QtWindowLink::PendingSend {
-    bool done = false;
-    std::intptr_t result = 0;
-};
-
-QtWindowLink::QtWindowLink(QObject* parent) : QObject(parent) {}
+QtWindowLink::QtWindowLink(QObject* parent)
+    : QObject(parent), sends_([this](std::function<void()> work) {
+          QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+      }) {}
 
 QtWindowLink::~QtWindowLink() {
     Close();
@@ -29,21 +26,16 @@ bool QtWindowLink::OnInterfaceThread() const {
 
 void QtWindowLink::SetHandler(WindowMessageHandler* handler) {
     handler_ = handler;
-    std::lock_guard lock(mutex_);
-    hasHandler_ = handler != nullptr && !closed_;
+    hasHandler_.store(handler != nullptr && !sends_.Closed());
 }
 
 void QtWindowLink::Close() {
-    {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-        hasHandler_ = false;
-        wishes_.clear();
-    }
-    answered_.notify_all();
+    sends_.Close();
+    wishes_.Close();
+    hasHandler_.store(false);
     handler_ = nullptr;
-    for (auto& [id, entry] : timers_) {
-        entry.timer->stop();
+    for (auto& [id, timer] : timers_) {
+        timer->stop();
     }
 }
 
@@ -54,40 +46,20 @@ std::intptr_t QtWindowLink::Deliver(std::uint32_t message, platform::WParam wPar
 
 std::intptr_t QtWindowLink::SendMessage(std::uint32_t message, platform::WParam wParam,
                                         platform::LParam lParam) {
-    {
-        std::lock_guard lock(mutex_);
-        if (closed_) {
-            return 0;
-        }
+    if (sends_.Closed()) {
+        return 0;
     }
     if (OnInterfaceThread()) {
         return Deliver(message, wParam, lParam);
     }
-    auto pending = std::make_shared<PendingSend>();
-    QMetaObject::invokeMethod(
-        this,
-        [this, pending, message, wParam, lParam] {
-            const std::intptr_t result = Deliver(message, wParam, lParam);
-            {
-                std::lock_guard lock(mutex_);
-                pending->done = true;
-                pending->result = result;
-            }
-            answered_.notify_all();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock lock(mutex_);
-    answered_.wait(lock, [&] { return pending->done || closed_; });
-    return pending->done ? pending->result : 0;
+    return sends_.Call([this, message, wParam, lParam] { return Deliver(message, wParam, lParam); })
+        .value_or(0);
 }
 
 bool QtWindowLink::PostMessage(std::uint32_t message, platform::WParam wParam,
                                platform::LParam lParam) {
-    {
-        std::lock_guard lock(mutex_);
-        if (!hasHandler_) {
-            return false;
-        }
+    if (!hasHandler_.load()) {
+        return false;
     }
     QMetaObject::invokeMethod(
         this, [this, message, wParam, lParam] { Deliver(message, wParam, lParam); },
@@ -104,18 +76,12 @@ void QtWindowLink::KillTimer(std::uint32_t id) {
 }
 
 bool QtWindowLink::IsTimerArmed(std::uint32_t id) const {
-    std::lock_guard lock(mutex_);
-    const auto wish = wishes_.find(id);
-    return wish != wishes_.end() && wish->second.armed;
+    return wishes_.IsArmed(id);
 }
 
 void QtWindowLink::Wish(std::uint32_t id, bool armed, std::uint32_t milliseconds) {
-    {
-        std::lock_guard lock(mutex_);
-        if (closed_) {
-            return;
-        }
-        wishes_[id] = TimerWish{armed, milliseconds, ++generation_};
+    if (!wishes_.Record(id, armed, milliseconds)) {
+        return; // closed
     }
     if (OnInterfaceThread()) {
         ApplyTimer(id);
@@ -126,34 +92,25 @@ void QtWindowLink::Wish(std::uint32_t id, bool armed, std::uint32_t milliseconds
 }
 
 void QtWindowLink::ApplyTimer(std::uint32_t id) {
-    TimerWish wish;
-    {
-        std::lock_guard lock(mutex_);
-        const auto found = wishes_.find(id);
-        if (found == wishes_.end()) {
-            return; // closed meanwhile
-        }
-        wish = found->second;
+    const auto wish = wishes_.TakeUnapplied(id);
+    if (!wish) {
+        return; // closed meanwhile, or a later call already brought it in line
     }
-    Timer& entry = timers_[id];
-    if (entry.appliedGeneration == wish.generation) {
-        return; // a later call already brought it in line
+    QTimer*& timer = timers_[id];
+    if (timer == nullptr) {
+        timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, id] { TimerFired(id); });
     }
-    entry.appliedGeneration = wish.generation;
-    if (entry.timer == nullptr) {
-        entry.timer = new QTimer(this);
-        connect(entry.timer, &QTimer::timeout, this, [this, id] { TimerFired(id); });
-    }
-    if (wish.armed) {
+    if (wish->armed) {
         // Arming again restarts the period, as re-setting a window timer does.
-        entry.timer->start(static_cast<int>(std::max(wish.milliseconds, kShortestTimerPeriod)));
+        timer->start(static_cast<int>(std::max(wish->milliseconds, kShortestTimerPeriod)));
     } else {
-        entry.timer->stop();
+        timer->stop();
     }
 }
 
 void QtWindowLink::TimerFired(std::uint32_t id) {
-    if (!IsTimerArmed(id)) {
+    if (!wishes_.IsArmed(id)) {
         return; // killed from another thread; the stop is on its way
     }
     if (handler_ != nullptr) {

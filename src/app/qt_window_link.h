@@ -2,21 +2,24 @@
 // The window link on the interface thread. Messages and timers reach the main window's handler
 // there: SendMessage from another thread queues the message and waits for the handler's result,
 // on the interface thread it calls the handler at once; PostMessage queues; timers are QTimers
-// keyed by id, armed and killed from any thread.
+// keyed by id, armed and killed from any thread. What crosses threads (the waiting senders, the
+// timer wishes) is kept by platform::InterfaceThreadCalls and platform::TimerWishes; this class
+// only queues on the interface thread and drives the QTimers.
 //
 // Shutdown: Close() drops the handler, stops every timer and releases every sender still
 // waiting (they get 0), so a worker blocked in SendMessage can be joined from the interface
 // thread without waiting for itself.
 
 #include "app/window_message_handler.h"
+#include "platform/interface_thread_calls.h"
+#include "platform/timer_wishes.h"
 #include "platform/window_link.h"
 
 #include <QObject>
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <map>
-#include <mutex>
 
 class QTimer;
 
@@ -47,21 +50,6 @@ public:
     bool IsTimerArmed(std::uint32_t id) const;
 
 private:
-    struct PendingSend;
-
-    // What the callers last asked of a timer. Calls from any thread change it under the lock
-    // in the order they happen; the interface thread then brings the QTimer in line, so a kill
-    // never loses against an earlier arm still on its way.
-    struct TimerWish {
-        bool armed = false;
-        std::uint32_t milliseconds = 0;
-        std::uint64_t generation = 0;
-    };
-    struct Timer {
-        QTimer* timer = nullptr;
-        std::uint64_t appliedGeneration = 0;
-    };
-
     bool OnInterfaceThread() const;
     std::intptr_t Deliver(std::uint32_t message, platform::WParam wParam, platform::LParam lParam);
     void Wish(std::uint32_t id, bool armed, std::uint32_t milliseconds);
@@ -70,15 +58,12 @@ private:
 
     // Interface thread only.
     WindowMessageHandler* handler_ = nullptr;
-    std::map<std::uint32_t, Timer> timers_;
+    std::map<std::uint32_t, QTimer*> timers_;
 
-    // Shared with the senders on other threads.
-    mutable std::mutex mutex_;
-    std::condition_variable answered_;
-    bool closed_ = false;
-    bool hasHandler_ = false;
-    std::map<std::uint32_t, TimerWish> wishes_;
-    std::uint64_t generation_ = 0;
+    // Shared with the callers on other threads.
+    std::atomic<bool> hasHandler_{false};
+    platform::InterfaceThreadCalls<std::intptr_t> sends_;
+    platform::TimerWishes wishes_;
 };
 
 } // namespace kovrel::app

@@ -2,46 +2,15 @@
 
 namespace kovrel::app {
 
-TrayStatusRelay::TrayStatusRelay(QObject* parent) : QObject(parent) {}
+TrayStatusRelay::TrayStatusRelay(QObject* parent)
+    : QObject(parent), choice_([this](int iconId) {
+          // Queued events reach the interface thread in the order queued.
+          QMetaObject::invokeMethod(
+              this, [this, iconId] { Forward(iconId); }, Qt::QueuedConnection);
+      }) {}
 
 void TrayStatusRelay::SetSink(TrayIconSink* sink) {
     sink_ = sink;
-}
-
-void TrayStatusRelay::SetCurrentIcon(int iconId) {
-    std::lock_guard lock(mutex_);
-    current_ = iconId;
-}
-
-int TrayStatusRelay::CurrentIcon() const {
-    std::lock_guard lock(mutex_);
-    return current_;
-}
-
-int TrayStatusRelay::RememberedIcon() const {
-    std::lock_guard lock(mutex_);
-    return remembered_;
-}
-
-void TrayStatusRelay::SetTrayStatus(int activity, int icon) {
-    std::lock_guard lock(mutex_);
-    int show = 0;
-    if (activity == 1) {
-        show = kTrayIconActive;
-    } else if (icon != 0) {
-        show = icon;
-        remembered_ = icon;
-    } else {
-        show = remembered_;
-    }
-    if (show == current_) {
-        return;
-    }
-    current_ = show;
-    // Queued under the lock: the interface thread receives the changes in the order they were
-    // decided here, whichever threads decided them.
-    QMetaObject::invokeMethod(
-        this, [this, show] { Forward(show); }, Qt::QueuedConnection);
 }
 
 void TrayStatusRelay::Forward(int iconId) {

@@ -1,22 +1,16 @@
 #pragma once
-// The tray status as workers set it: decides which status icon the tray shows and hands each
-// change to the tray icon on the interface thread, in the order the changes were decided.
-//
-// activity 1 shows the activity icon 142 without remembering it; activity 0 with a non-zero
-// icon shows that icon and remembers it; activity 0 with icon 0 shows the remembered icon (128
-// until another is remembered). The tray is told only when the icon to show differs from the one
-// shown now.
+// The tray status as workers set it, on the interface thread: the choice of icon (and the order
+// of its changes) is platform::TrayStatusChoice; this hands each change to the tray icon on the
+// interface thread.
 
-#include "platform/tray_status.h"
+#include "platform/tray_status_choice.h"
 
 #include <QObject>
 
-#include <mutex>
-
 namespace kovrel::app {
 
-inline constexpr int kTrayIconProgram = 128;
-inline constexpr int kTrayIconActive = 142;
+using platform::kTrayIconActive;
+using platform::kTrayIconProgram;
 
 // The tray icon's side; called on the interface thread.
 class TrayIconSink {
@@ -35,23 +29,17 @@ public:
     // away; interface thread.
     void SetSink(TrayIconSink* sink);
 
-    // The icon the tray shows now, as the main window sets it without a status change: 128 when
-    // it adds the tray icon, 0 when it removes it. Any thread.
-    void SetCurrentIcon(int iconId);
-    int CurrentIcon() const;
-    int RememberedIcon() const;
-
-    // Any thread.
-    void SetTrayStatus(int activity, int icon) override;
+    // See platform::TrayStatusChoice. Any thread.
+    void SetCurrentIcon(int iconId) { choice_.SetCurrentIcon(iconId); }
+    int CurrentIcon() const { return choice_.CurrentIcon(); }
+    int RememberedIcon() const { return choice_.RememberedIcon(); }
+    void SetTrayStatus(int activity, int icon) override { choice_.SetTrayStatus(activity, icon); }
 
 private:
     void Forward(int iconId);
 
     TrayIconSink* sink_ = nullptr; // interface thread
-
-    mutable std::mutex mutex_;
-    int current_ = 0;
-    int remembered_ = kTrayIconProgram;
+    platform::TrayStatusChoice choice_;
 };
 
 } // namespace kovrel::app

@@ -1,5 +1,6 @@
 #include "device/clock.h"
 
+#include <sys/prctl.h>
 #include <thread>
 
 namespace kovrel::device {
@@ -9,6 +10,10 @@ namespace {
 class SteadyClock final : public Clock {
 public:
     void Sleep(std::chrono::milliseconds duration) override {
+        // The pauses are part of the protocol's timing (10 ms before EndConfig): without a
+        // timer slack they end on time instead of up to 50 us late.
+        thread_local const bool precise = ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+        (void)precise;
         std::this_thread::sleep_for(duration);
     }
 

@@ -52,6 +52,31 @@ void DevicePresence::Attach(RequestChannel& channel) {
     });
 }
 
+int DevicePresence::AttachAndStart(RequestChannel& channel) {
+    // Attached before the query, so no change can fall between the two unheard; a change heard
+    // meanwhile makes the queried count superfluous, and queuing it after that change would
+    // undo it.
+    {
+        std::lock_guard lock(mutex_);
+        startingUp_ = true;
+        countHeardAtStart_ = false;
+    }
+    Attach(channel);
+    const int count = channel.QueryDeviceCount();
+    {
+        std::lock_guard lock(mutex_);
+        if (count == 0) {
+            firstConnection_.store(true);
+        }
+        startingUp_ = false;
+        if (!stopping_ && !countHeardAtStart_) {
+            queue_.push_back(count);
+        }
+    }
+    wake_.notify_all();
+    return count;
+}
+
 void DevicePresence::CountChanged(int n) {
     if (n < 0) {
         return;
@@ -62,6 +87,9 @@ void DevicePresence::CountChanged(int n) {
             return;
         }
         queue_.push_back(n);
+        if (startingUp_) {
+            countHeardAtStart_ = true;
+        }
     }
     wake_.notify_all();
 }
@@ -111,7 +139,9 @@ bool DevicePresence::WaitIdle(std::chrono::milliseconds limit) {
 void DevicePresence::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        // Counts heard while the start-up is still at its query wait for it: the first-connection
+        // flag it sets applies to them.
+        wake_.wait(lock, [this] { return stopping_ || (!queue_.empty() && !startingUp_); });
         if (stopping_) {
             break;
         }

@@ -72,6 +72,13 @@ public:
     // Stop, so install it only on a channel that outlives this object or is detached first.
     void Attach(RequestChannel& channel);
 
+    // The start-up's step with the keyboard count: attaches to the channel, queries the count,
+    // sets the first-connection flag when it is 0 and starts the worker with it. Returns the
+    // queried count. A count change that the channel reports from the attaching on is never
+    // lost, however it falls against the query: when one arrives before the queried count is
+    // queued, the queried count is left out, since the change is at least as new.
+    int AttachAndStart(RequestChannel& channel);
+
     // Starts the device-change worker for the count n: queues it and returns at once (it is
     // called on the service's thread, which must never block). Counts below 0 are not counts
     // and are ignored. Ignored after Stop.
@@ -126,6 +133,10 @@ private:
     std::deque<int> queue_;
     bool busy_ = false;
     bool stopping_ = false;
+    // Between AttachAndStart's attaching and its queuing of the queried count, and whether a
+    // count arrived in that time.
+    bool startingUp_ = false;
+    bool countHeardAtStart_ = false;
     TextSource layoutFailureText_;
     HideWindow hideWindow_;
 

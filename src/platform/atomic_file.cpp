@@ -110,7 +110,9 @@ ScopedFileSystemCalls::~ScopedFileSystemCalls() {
     InstalledCalls().store(previous_, std::memory_order_release);
 }
 
-bool WriteFileAtomically(const fs::path& requestedTarget, std::span<const std::uint8_t> bytes) {
+bool WriteFileAtomically(const fs::path& requestedTarget, std::span<const std::uint8_t> bytes,
+                         Durability durability) {
+    const bool sync = durability == Durability::Synced;
     if (requestedTarget.empty())
         return false;
     FileSystemCalls& calls = CurrentFileSystemCalls();
@@ -147,7 +149,8 @@ bool WriteFileAtomically(const fs::path& requestedTarget, std::span<const std::u
     if (fd < 0)
         return false;
 
-    bool ok = WriteAll(calls, fd, bytes.data(), bytes.size()) && FsyncRetrying(calls, fd);
+    bool ok =
+        WriteAll(calls, fd, bytes.data(), bytes.size()) && (!sync || FsyncRetrying(calls, fd));
     // A failing close can report a delayed write error (NFS): the content is then not safe.
     // Not retried on EINTR: on Linux the descriptor is gone either way.
     if (calls.Close(fd) != 0)
@@ -160,14 +163,18 @@ bool WriteFileAtomically(const fs::path& requestedTarget, std::span<const std::u
         errno = saved;
         return false;
     }
-    SyncFolder(calls, target.parent_path());
+    if (sync) {
+        SyncFolder(calls, target.parent_path());
+    }
     return true;
 }
 
-bool WriteFileAtomically(const fs::path& target, std::string_view bytes) {
+bool WriteFileAtomically(const fs::path& target, std::string_view bytes, Durability durability) {
     return WriteFileAtomically(
-        target, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                              bytes.size()));
+        target,
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                      bytes.size()),
+        durability);
 }
 
 } // namespace kovrel::platform

@@ -73,8 +73,8 @@ protected:
     // A prefix of this test process, so a running program's events are never touched.
     const std::string prefix = "KovrelTest" + std::to_string(::getpid()) + "_Event_";
 
-    bool Exists(int number) const {
-        const std::string name = "/" + NamedEvents::Name(prefix, number);
+    bool Exists(int number, uid_t user = ::getuid()) const {
+        const std::string name = NamedEvents::SemaphoreName(prefix, number, user);
         sem_t* s = ::sem_open(name.c_str(), 0);
         if (s == SEM_FAILED) {
             return false;
@@ -88,6 +88,8 @@ TEST_F(NamedEventsTest, Names) {
     EXPECT_EQ(NamedEvents::Name("Kovrel_Event_", 1), "Kovrel_Event_Main_01");
     EXPECT_EQ(NamedEvents::Name("Kovrel_Event_", 99), "Kovrel_Event_Main_99");
     EXPECT_EQ(NamedEvents::Name("Kovrel_Event_", 208), "Kovrel_Event_Main_208");
+    EXPECT_EQ(NamedEvents::SemaphoreName("Kovrel_Event_", 1, 1000), "/Kovrel_Event_Main_01-1000");
+    EXPECT_EQ(NamedEvents::SemaphoreName("Kovrel_Event_", 208, 0), "/Kovrel_Event_Main_208-0");
 }
 
 TEST_F(NamedEventsTest, AllAreCreatedUnsignalledPrivateAndUnlinkedAtClose) {
@@ -99,7 +101,7 @@ TEST_F(NamedEventsTest, AllAreCreatedUnsignalledPrivateAndUnlinkedAtClose) {
         }
         EXPECT_FALSE(Exists(209));
 
-        const std::string name = "/" + NamedEvents::Name(prefix, 1);
+        const std::string name = NamedEvents::SemaphoreName(prefix, 1, ::getuid());
         sem_t* s = ::sem_open(name.c_str(), 0);
         ASSERT_NE(s, SEM_FAILED);
         int value = -1;
@@ -121,7 +123,7 @@ TEST_F(NamedEventsTest, AllAreCreatedUnsignalledPrivateAndUnlinkedAtClose) {
 }
 
 TEST_F(NamedEventsTest, EventsLeftByACrashedRunAreTakenOverAndRemoved) {
-    const std::string name = "/" + NamedEvents::Name(prefix, 5);
+    const std::string name = NamedEvents::SemaphoreName(prefix, 5, ::getuid());
     sem_t* left = ::sem_open(name.c_str(), O_CREAT, 0600, 0);
     ASSERT_NE(left, SEM_FAILED);
     ::sem_close(left);
@@ -130,6 +132,22 @@ TEST_F(NamedEventsTest, EventsLeftByACrashedRunAreTakenOverAndRemoved) {
         EXPECT_EQ(events.Created(), kNamedEventCount);
     }
     EXPECT_FALSE(Exists(5));
+}
+
+TEST_F(NamedEventsTest, EachUserHasItsOwnEvents) {
+    // Two instances of two users: each creates all of its own, and the first to end removes
+    // only its own.
+    constexpr uid_t kFirst = 4242;
+    constexpr uid_t kSecond = 4243;
+    NamedEvents first(prefix, kFirst);
+    NamedEvents second(prefix, kSecond);
+    EXPECT_EQ(first.Created(), kNamedEventCount);
+    EXPECT_EQ(second.Created(), kNamedEventCount);
+    first.Close();
+    for (int number : {1, 208}) {
+        EXPECT_FALSE(Exists(number, kFirst)) << number;
+        EXPECT_TRUE(Exists(number, kSecond)) << number;
+    }
 }
 
 TEST_F(NamedEventsTest, AFailureIsIgnored) {

@@ -4,6 +4,7 @@
 #include "device/arrival.h"
 #include "standin_fixture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -106,6 +107,59 @@ TEST_F(ConcurrencyTest, TwoSendersEachGetTheirOwnReplies) {
     EXPECT_EQ(link.channel.GBank(), 0);
     EXPECT_EQ(services.window.CountOf(kBankMessage), 10u);
     EXPECT_EQ(keyboard.ReportsReceived() - receivedBefore, 2u * kRounds);
+}
+
+TEST_F(ConcurrencyTest, ASecondSenderNeverTakesOrClearsTheFirstOnesReply) {
+    // A slow keyboard (15 ms each way) and the real clock. One thread reads the settings memory
+    // at address 0 command after command, for longer than the 1001 ms pause a sender makes when
+    // it finds another command in flight; a second thread reads address 56 while the first is
+    // busy. Both reads have the same command code, so a reply handed to the wrong sender would
+    // pass its code check and show only in its data; a cleared wait shows as a resend.
+    auto& keyboard = standin::Keyboard();
+    auto memory = keyboard.Memory();
+    for (std::size_t i = 0; i < memory.settings.size(); ++i) {
+        memory.settings[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    }
+    keyboard.SetMemory(memory);
+    keyboard.SetRoundTripDelay(std::chrono::milliseconds(15));
+    const auto expected = [&](std::uint16_t address) {
+        MemoryChunk chunk{};
+        std::copy_n(memory.settings.begin() + address, chunk.size(), chunk.begin());
+        return chunk;
+    };
+    constexpr int kFirstReads = 40; // 40 x 30 ms outlasts the other's pause
+    constexpr int kSecondReads = 3;
+    const auto receivedBefore = keyboard.ReportsReceived();
+    std::atomic<int> firstWrong{0};
+    std::atomic<int> secondWrong{0};
+
+    std::thread first([&] {
+        for (int i = 0; i < kFirstReads; ++i) {
+            MemoryChunk chunk{};
+            if (ReadMemory(link.protocol, 56, 0, chunk) != 1 || chunk != expected(0)) {
+                ++firstWrong;
+            }
+        }
+    });
+    // The second sender starts once the first one's command is on its way.
+    ASSERT_TRUE(testing::Eventually([&] { return keyboard.ReportsReceived() > receivedBefore; }));
+    std::thread second([&] {
+        for (int i = 0; i < kSecondReads; ++i) {
+            MemoryChunk chunk{};
+            if (ReadMemory(link.protocol, 56, 56, chunk) != 1 || chunk != expected(56)) {
+                ++secondWrong;
+            }
+        }
+    });
+    first.join();
+    second.join();
+    standin::WaitIdle();
+
+    EXPECT_EQ(firstWrong.load(), 0);
+    EXPECT_EQ(secondWrong.load(), 0);
+    // One report per read: nobody lost a reply and had to send again.
+    EXPECT_EQ(keyboard.ReportsReceived() - receivedBefore,
+              static_cast<std::uint64_t>(kFirstReads + kSecondReads));
 }
 
 TEST_F(ConcurrencyTest, ABankSwitchNeverHoldsUpTheReplyTheInterfaceThreadWaitsFor) {

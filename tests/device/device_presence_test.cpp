@@ -286,5 +286,41 @@ TEST_F(DevicePresenceTest, StopEndsAWorkerWaitingForInitialisationAndIgnoresLate
     EXPECT_EQ(services.window.CountOf(kKeyboardLeftMessage), 0u); // the queued 0 was dropped
 }
 
+using PresenceStartTest = testing::StandinTest;
+
+TEST_F(PresenceStartTest, ACountChangeRightAfterTheStartUpQueryIsNotLost) {
+    // The keyboard leaves, or arrives, just as the start-up's count query is answered: its
+    // count notification reaches the channel before the start-up has gone on from the query.
+    struct Case {
+        const char* what;
+        bool presentAtQuery;
+    };
+    for (const Case c : {Case{"leaves", true}, Case{"arrives", false}}) {
+        SCOPED_TRACE(c.what);
+        if (!c.presentAtQuery) {
+            standin::Unplug();
+            standin::WaitIdle();
+        }
+        services.tray.Clear();
+        DevicePresence presence{link};
+        presence.SetWindowInitialised();
+        standin::OnNextCountQuery([&] {
+            c.presentAtQuery ? standin::Unplug() : standin::Plug();
+            standin::WaitIdle(); // the notification has been delivered
+        });
+        EXPECT_EQ(presence.AttachAndStart(link.channel), c.presentAtQuery ? 1 : 0);
+        standin::WaitIdle();
+        ASSERT_TRUE(presence.WaitIdle(kLimit));
+        standin::WaitIdle();
+        EXPECT_EQ(presence.LastKnownCount(), c.presentAtQuery ? 0 : 1);
+        const auto calls = services.tray.Calls();
+        const int icon = calls.empty() ? kTrayIconNoKeyboard : calls.back().icon;
+        EXPECT_EQ(icon, c.presentAtQuery ? kTrayIconNoKeyboard : kTrayIconKeyboard);
+        // Without a keyboard at the query, its arrival does not open the window.
+        EXPECT_EQ(services.window.CountOf(kShowWindowMessage), 0u);
+        presence.Stop();
+    }
+}
+
 } // namespace
 } // namespace kovrel::device

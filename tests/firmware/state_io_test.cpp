@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <vector>
+
 namespace kovrel::firmware::test {
 namespace {
 
@@ -94,6 +97,98 @@ TEST(FirmwareState, DamagedStateIsRefusedAndChangesNothing) {
     }
     for (std::size_t n = 0; n < good.size(); n += 97) {
         EXPECT_FALSE(DeserializeMemory(std::span(good).first(n)).has_value()) << n;
+    }
+}
+
+TEST(FirmwareState, ARestartFromSavedMemoriesLeavesBootModeAndTheOpenConfiguration) {
+    // Saved while a configuration was open and then in boot mode, as a daemon stopping at that
+    // moment saves it; the keyboard built from that state is plugged in already, and a restart
+    // powers it up all the same.
+    VirtualKeyboard before;
+    Exchange(before, MakeReport(1, 0, 0));
+    Exchange(before, MakeReport(6, 2, 45, Bytes{7, 9}));
+    before.RaiseEvent(0x02FF);
+    Bytes boot(64, 0);
+    boot[0] = 0x04;
+    boot[3] = 0xEE;
+    boot[4] = 0xEE;
+    before.HandleReport(boot);
+    ASSERT_TRUE(before.BootMode() && before.ConfigOpen());
+
+    VirtualKeyboard after;
+    ASSERT_TRUE(after.Deserialize(before.Serialize()));
+    after.Restart();
+    EXPECT_TRUE(after.IsPlugged());
+    EXPECT_FALSE(after.BootMode());
+    EXPECT_FALSE(after.ConfigOpen());
+    EXPECT_EQ(after.GBank(), 0);
+    EXPECT_EQ(after.Settings(), before.Settings());
+    EXPECT_EQ(Status(Exchange(after, MakeReport(3, 44, 0))), 0x00);
+
+    // Restarting an unplugged keyboard plugs it in.
+    after.Unplug();
+    after.Restart();
+    EXPECT_TRUE(after.IsPlugged());
+}
+
+TEST(FirmwareState, TheMemoryRevisionCountsWhatOutlivesAPowerCycle) {
+    struct Case {
+        const char* what;
+        std::function<void(VirtualKeyboard&)> act;
+        bool counts;
+    };
+    const std::vector<Case> cases = {
+        {"settings write",
+         [](auto& k) {
+             Exchange(k, MakeReport(6, 2, 45, Bytes{1, 2}));
+         },
+         true},
+        {"profile block write",
+         [](auto& k) {
+             Exchange(k, MakeReport(8, 3, 400, Bytes{5, 1, 7}));
+         },
+         true},
+        {"macro write", [](auto& k) { Exchange(k, MakeReport(10, 1, 10, Bytes{1})); }, true},
+        {"key colours write",
+         [](auto& k) {
+             Exchange(k, MakeReport(17, 3, 9, Bytes{1, 2, 3}));
+         },
+         true},
+        {"information block write",
+         [](auto& k) {
+             Bytes info(44, 0);
+             info[10] = 1;
+             Exchange(k, MakeReport(4, 44, 0, info));
+         },
+         true},
+        {"profile key", [](auto& k) { k.RaiseEvent(0x1802); }, true},
+        {"lighting key", [](auto& k) { k.RaiseEvent(0x0401); }, true},
+        {"set memory", [](auto& k) { k.SetMemory(FactoryMemory()); }, true},
+        {"read", [](auto& k) { Exchange(k, MakeReport(5, 56, 0)); }, false},
+        {"brackets",
+         [](auto& k) {
+             Exchange(k, MakeReport(1, 0, 0));
+             Exchange(k, MakeReport(2, 0, 0));
+         },
+         false},
+        {"refused write",
+         [](auto& k) {
+             Exchange(k, MakeReport(6, 2, 255, Bytes{1, 2}));
+         },
+         false},
+        {"failing status",
+         [](auto& k) {
+             k.AnswerStatus(0xFE, 1);
+             Exchange(k, MakeReport(6, 2, 45, Bytes{1, 2}));
+         },
+         false},
+        {"bank switch", [](auto& k) { k.RaiseEvent(0x02FF); }, false},
+    };
+    for (const auto& c : cases) {
+        VirtualKeyboard keyboard;
+        const auto before = keyboard.MemoryRevision();
+        c.act(keyboard);
+        EXPECT_EQ(keyboard.MemoryRevision() != before, c.counts) << c.what;
     }
 }
 

@@ -92,6 +92,26 @@ Configuration ImportedConfiguration() {
     return c;
 }
 
+// Another configuration, so that importing one over the other changes every block.
+Configuration OtherConfiguration() {
+    Configuration c = EmptyConfiguration();
+    c.macros = {MacroRecord{u"Other", 1, 0, 1, {{70, kKeyB, 0}, {70, kKeyB, 1}}}};
+    for (int p = 0; p < 3; ++p) {
+        c.Record(p, KeyIndexOf(kKeyB)).Set(AssignmentKind::Key, kKeyA);
+        c.Record(p, KeyIndexOf(0x01F)).Set(AssignmentKind::Macro, 1);
+        c.Record(p, KeyIndexOf(0x013)).Set(AssignmentKind::Disabled);
+    }
+    return c;
+}
+
+// The dump without what a power cycle resets.
+nlohmann::json Persistent(nlohmann::json dump) {
+    for (const char* key : {"config_open", "boot_mode", "g_bank"}) {
+        dump.erase(key);
+    }
+    return dump;
+}
+
 class KovrelctlConfig : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -273,6 +293,57 @@ TEST_F(KovrelctlConfig, ErrorsSayWhatToDo) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("import failed"), std::string::npos) << r.err;
     EXPECT_EQ(Dump().at("profile_blocks").dump(), before);
+}
+
+TEST_F(KovrelctlConfig, AKilledDaemonNeverLosesAnImportThatReportedSuccess) {
+    // The daemon is killed (-9) while kovrelctl imports at 4 ms per report each way: a few
+    // commands in, a few commands before the end, or right after kovrelctl said it succeeded.
+    // Restarted, the keyboard holds what was imported whenever the import reported success, and
+    // the configuration before it whenever nothing had been written yet.
+    Configuration first = ImportedConfiguration();
+    Configuration second = OtherConfiguration();
+    WriteBytes(File("one.kvl"), profiles::SerializeConfiguration(first));
+    WriteBytes(File("two.kvl"), profiles::SerializeConfiguration(second));
+    // What importing "two" over "one" gives, and how many commands it takes.
+    ASSERT_EQ(Ctl({"import", File("one.kvl").string()}).exitCode, 0);
+    auto control = ConnectControl();
+    const long long sentBefore = kovrel::testing::StatusField(control, "sent");
+    ASSERT_EQ(Ctl({"import", File("two.kvl").string()}).exitCode, 0);
+    const long long commands = kovrel::testing::StatusField(control, "sent") - sentBefore;
+    ASSERT_GT(commands, 20);
+    const nlohmann::json two = Persistent(Dump());
+
+    constexpr long long kAfterExit = -1;
+    for (const long long killAfter : {3LL, commands - 3, kAfterExit}) {
+        SCOPED_TRACE(killAfter);
+        // From "one" to "two" each time.
+        ASSERT_EQ(Ctl({"import", File("one.kvl").string()}).exitCode, 0);
+        const nlohmann::json before = Persistent(Dump());
+        auto watch = ConnectControl();
+        ASSERT_EQ(watch.Call(ControlOp::SetDelay, 4000)->status, varnolt::kControlOk);
+        const long long start = kovrel::testing::StatusField(watch, "sent");
+        auto import = std::async(std::launch::async, [&] {
+            return Ctl({"import", File("two.kvl").string()});
+        });
+        if (killAfter == kAfterExit) {
+            import.wait();
+        } else {
+            while (import.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+                   kovrel::testing::StatusField(watch, "sent") - start < killAfter) {
+            }
+        }
+        daemon.Kill();
+        const RunResult result = import.get();
+        ASSERT_TRUE(daemon.Start());
+        const nlohmann::json after = Persistent(Dump());
+        // Compared whole; the dumps are too long to print.
+        if (result.exitCode == 0) {
+            EXPECT_TRUE(after == two) << "the import reported success";
+        } else if (killAfter == 3) {
+            EXPECT_TRUE(after == before) << "nothing was written three commands in";
+        }
+        EXPECT_EQ(killAfter == kAfterExit, result.exitCode == 0) << result.err;
+    }
 }
 
 TEST_F(KovrelctlConfig, ShowListsAFileByKeyName) {

@@ -239,6 +239,27 @@ TEST_F(Kovrelctl, BootSendsTheBootModeReport) {
     EXPECT_EQ(LoggedCommands(control, 0xEE), 1);
 }
 
+TEST_F(Kovrelctl, ADaemonRestartBringsTheKeyboardOutOfBootMode) {
+    // A keyboard restarts with its host: after boot mode and a restart of the daemon, whether
+    // it stopped or was killed, the keyboard answers commands again.
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "stopped");
+        const auto boot = Ctl({"boot", "--yes"});
+        ASSERT_EQ(boot.exitCode, 0) << boot.err;
+        // The boot-mode report is handled before the daemon answers anything sent after it.
+        auto control = ConnectControl();
+        ASSERT_EQ(LoggedCommands(control, 0xEE), 1);
+        if (killed) {
+            daemon.Kill();
+        } else {
+            ASSERT_EQ(daemon.Stop(), 0);
+        }
+        ASSERT_TRUE(daemon.Start());
+        const auto info = Ctl({"info"});
+        EXPECT_EQ(info.exitCode, 0) << info.err;
+    }
+}
+
 TEST_F(Kovrelctl, VirtualControlsAnswerInText) {
     const auto status = Ctl({"virtual", "status", "--json"});
     ASSERT_EQ(status.exitCode, 0);

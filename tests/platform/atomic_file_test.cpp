@@ -27,6 +27,7 @@ public:
     std::size_t maxWrite = 0; // 0: no limit
     bool writeReturnsZero = false;
     int writes = 0;
+    int fsyncs = 0;
 
     int Open(const char* path, int flags, mode_t mode) override {
         if (Fail(openErrors))
@@ -44,6 +45,7 @@ public:
         return SystemFileSystemCalls().Write(fd, data, size);
     }
     int Fsync(int fd) override {
+        ++fsyncs;
         return Fail(fsyncErrors) ? -1 : SystemFileSystemCalls().Fsync(fd);
     }
     int Close(int fd) override {
@@ -125,6 +127,23 @@ TEST_F(AtomicFile, RetriesInterruptedAndShortWrites) {
     EXPECT_EQ(ReadBytes(target), content);
     EXPECT_GT(calls.writes, static_cast<int>(content.size() / 3));
     EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"file.bin"});
+}
+
+TEST_F(AtomicFile, OnlyASyncedWriteWaitsForTheDisk) {
+    // Both replace the file whole; only the synced one fsyncs the file and its folder.
+    struct Case {
+        Durability durability;
+        int fsyncs;
+    };
+    for (const Case c : {Case{Durability::Synced, 2}, Case{Durability::ProcessCrashSafe, 0}}) {
+        ScriptedCalls calls;
+        ScopedFileSystemCalls installed(calls);
+        const std::string content = "content " + std::to_string(c.fsyncs);
+        ASSERT_TRUE(WriteFileAtomically(target, content, c.durability));
+        EXPECT_EQ(ReadBytes(target), content);
+        EXPECT_EQ(calls.fsyncs, c.fsyncs);
+        EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"file.bin"});
+    }
 }
 
 TEST_F(AtomicFile, FailureLeavesTargetUnchangedAndNoTemporaryFile) {

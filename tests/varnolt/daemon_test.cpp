@@ -167,6 +167,70 @@ TEST(VarnoltDaemon, ALostReplyFreesTheSlotAfterItsWait) {
     EXPECT_EQ(StatusField(control, "outstanding"), 0);
 }
 
+std::uint16_t AddressOf(const ReplyMessage& reply) {
+    // The virtual keyboard echoes the code, length and address of the command it answers.
+    return reply.bytes.size() > 6 ? static_cast<std::uint16_t>(reply.bytes[5] | reply.bytes[6] << 8)
+                                  : 0xFFFF;
+}
+
+TEST(VarnoltDaemon, AReplyLaterThanAClientsWaitNeverReachesAnotherClient) {
+    // Two clients read the default layout, A at address 0 and B at address 56, from a slow
+    // keyboard. At 480 ms each way A's reply takes 960 ms, within a client's 1000 ms wait: the
+    // slot stays A's until it comes, and B's report goes out after it. At 700 ms each way every
+    // reply comes after its client stopped waiting and its slot was given up: A's reply, landing
+    // while B's report is out, goes to nobody, and so does B's.
+    struct Case {
+        int delayMs;
+        bool answered;
+    };
+    for (const Case c : {Case{480, true}, Case{700, false}}) {
+        SCOPED_TRACE(c.delayMs);
+        DaemonProcess daemon;
+        ASSERT_TRUE(daemon.Start());
+        auto control = ConnectControl();
+        Control(control, ControlOp::SetDelay, c.delayMs * 1000);
+        auto a = ConnectControl();
+        auto b = ConnectControl();
+        ASSERT_TRUE(a.Send(Command(15, 56, 0)));
+        ASSERT_TRUE(b.Send(Command(15, 56, 56)));
+        // Long enough for both replies, however late.
+        const auto rb = NextReply(b, std::chrono::milliseconds(4 * c.delayMs + 500));
+        ASSERT_EQ(rb.has_value(), c.answered);
+        const auto ra = NextReply(a, std::chrono::milliseconds(100));
+        ASSERT_EQ(ra.has_value(), c.answered);
+        if (c.answered) {
+            EXPECT_EQ(AddressOf(*ra), 0);
+            EXPECT_EQ(AddressOf(*rb), 56);
+        }
+        EXPECT_EQ(StatusField(control, "timed_out"), c.answered ? 0 : 2);
+        EXPECT_EQ(StatusField(control, "late_dropped"), c.answered ? 0 : 2);
+    }
+}
+
+TEST(VarnoltDaemon, AClientsRetryAfterALostReplyIsAnsweredAndItsNextCommandIsNotHeldUp) {
+    // The keyboard drops the reply to A's first report; A sends it again after its wait, as the
+    // command protocol does, and gets the reply to the second one. Its next report, at another
+    // address, is answered at once: no slot waits out its time on account of the lost reply.
+    DaemonProcess daemon;
+    ASSERT_TRUE(daemon.Start());
+    auto control = ConnectControl();
+    Control(control, ControlOp::Fault, 0, "drop 1");
+    auto a = ConnectControl();
+    ASSERT_TRUE(a.Send(Command(15, 56, 0)));
+    EXPECT_FALSE(NextReply(a, std::chrono::milliseconds(1000)));
+    ASSERT_TRUE(a.Send(Command(15, 56, 0)));
+    const auto retried = NextReply(a);
+    ASSERT_TRUE(retried);
+    EXPECT_EQ(AddressOf(*retried), 0);
+    ASSERT_TRUE(a.Send(Command(15, 56, 56)));
+    const auto next = NextReply(a);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(AddressOf(*next), 56);
+    EXPECT_FALSE(NextReply(a, std::chrono::milliseconds(200)));
+    EXPECT_EQ(StatusField(control, "timed_out"), 1);
+    EXPECT_EQ(StatusField(control, "outstanding"), 0);
+}
+
 TEST(VarnoltDaemon, TheBootModeReportAndBankWritesDoNotHoldTheSlot) {
     DaemonProcess daemon;
     ASSERT_TRUE(daemon.Start());

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 #include <poll.h>
+#include <sys/prctl.h>
 
 namespace kovrel::varnolt {
 
@@ -24,8 +25,11 @@ void EventLoop::Unwatch(int fd) {
 }
 
 EventLoop::TimerId EventLoop::AddTimer(Clock::duration after, std::function<void()> callback) {
+    return AddTimerAt(Clock::now() + after, std::move(callback));
+}
+
+EventLoop::TimerId EventLoop::AddTimerAt(Clock::time_point due, std::function<void()> callback) {
     const TimerId id = nextTimer_++;
-    const auto due = Clock::now() + after;
     timers_.emplace(std::make_pair(due, id), std::move(callback));
     timerDue_[id] = due;
     return id;
@@ -57,6 +61,7 @@ void EventLoop::RunDueTimers() {
 }
 
 void EventLoop::Run() {
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     running_ = true;
     std::vector<pollfd> polled;
     while (running_) {

@@ -26,9 +26,12 @@ public:
     void Unwatch(int fd);
 
     TimerId AddTimer(Clock::duration after, std::function<void()> callback);
+    // A timer due at `due` (at once when that has passed).
+    TimerId AddTimerAt(Clock::time_point due, std::function<void()> callback);
     void CancelTimer(TimerId id);
 
-    // Runs until Stop().
+    // Runs until Stop(). Timers fire as close to their time as the system allows: the loop
+    // asks for no timer slack, which would otherwise add up to 50 us to every simulated transfer.
     void Run();
     void Stop() { running_ = false; }
 

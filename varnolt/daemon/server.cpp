@@ -131,6 +131,7 @@ std::string Server::StatusText() const {
         out << "outstanding=" << (s.outstanding ? 1 : 0) << "\n";
         out << "sent=" << s.sent << "\n";
         out << "timed_out=" << s.timedOut << "\n";
+        out << "late_dropped=" << s.lateDropped << "\n";
     } else {
         out << "queued=0\noutstanding=0\n";
     }
@@ -151,7 +152,7 @@ void Server::OnInput(Keyboard& keyboard, std::span<const std::uint8_t> report) {
         if (!queue) {
             return;
         }
-        const auto owner = queue->TakeReply();
+        const auto owner = queue->TakeReply(report);
         if (!owner) {
             return;
         }

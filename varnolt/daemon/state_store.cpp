@@ -25,16 +25,18 @@ std::optional<std::vector<std::uint8_t>> StateStore::Load() {
     return bytes;
 }
 
-bool StateStore::Save(const std::vector<std::uint8_t>& bytes) {
-    if (bytes == last_) {
+bool StateStore::Save(const std::vector<std::uint8_t>& bytes, platform::Durability durability) {
+    const bool sync = durability == platform::Durability::Synced;
+    if (bytes == last_ && (lastSynced_ || !sync)) {
         return true;
     }
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    if (!platform::WriteFileAtomically(file_, bytes)) {
+    if (!platform::WriteFileAtomically(file_, bytes, durability)) {
         return false;
     }
     last_ = bytes;
+    lastSynced_ = sync;
     return true;
 }
 

@@ -3,13 +3,6 @@
 #include <iostream>
 
 namespace kovrel::varnolt {
-namespace {
-
-// At most one save per interval while commands keep coming; the file is fsync'd, which is far
-// slower than a command.
-constexpr std::chrono::milliseconds kSaveInterval{100};
-
-} // namespace
 
 VirtualKeyboardHost::VirtualKeyboardHost(EventLoop& loop, KeyboardSink& sink,
                                          std::unique_ptr<StateStore> store)
@@ -23,7 +16,9 @@ VirtualKeyboardHost::VirtualKeyboardHost(EventLoop& loop, KeyboardSink& sink,
         }
     }
     // A keyboard that comes back powers up: boot mode and open configurations do not survive.
-    keyboard_.Plug();
+    // It was plugged in from the start, so Plug() would see no change and do nothing.
+    keyboard_.Restart();
+    savedRevision_ = keyboard_.MemoryRevision();
     // The keyboard calls back on our own thread from inside its calls; only note what happened
     // and act once the call has returned.
     keyboard_.SetNotifier([this](firmware::VirtualKeyboard::Notice notice) {
@@ -40,9 +35,6 @@ VirtualKeyboardHost::~VirtualKeyboardHost() {
     for (auto id : inFlight_) {
         loop_.CancelTimer(id);
     }
-    if (saveTimer_ != 0) {
-        loop_.CancelTimer(saveTimer_);
-    }
 }
 
 void VirtualKeyboardHost::Start() {
@@ -50,7 +42,24 @@ void VirtualKeyboardHost::Start() {
 }
 
 void VirtualKeyboardHost::SaveNow() {
-    if (store_ && !store_->Save(keyboard_.Serialize())) {
+    Save(platform::Durability::Synced);
+}
+
+void VirtualKeyboardHost::SaveChanges() {
+    if (keyboard_.MemoryRevision() != savedRevision_) {
+        Save(platform::Durability::ProcessCrashSafe);
+    }
+}
+
+void VirtualKeyboardHost::Save(platform::Durability durability) {
+    if (!store_) {
+        return;
+    }
+    // The revision first: a change made after it is read is saved the next time.
+    const std::uint64_t revision = keyboard_.MemoryRevision();
+    if (store_->Save(keyboard_.Serialize(), durability)) {
+        savedRevision_ = revision;
+    } else {
         std::cerr << "Varnolt: cannot save the virtual keyboard to " << store_->File().string()
                   << "\n";
     }
@@ -58,26 +67,31 @@ void VirtualKeyboardHost::SaveNow() {
 
 void VirtualKeyboardHost::SendReport(std::span<const std::uint8_t> report) {
     std::vector<std::uint8_t> bytes(report.begin(), report.end());
-    // The report travels to the keyboard, is handled there, and each answer travels back.
+    // The report travels to the keyboard, is handled there, and each answer travels back. The
+    // answers leave when the report arrived, not when its timer happened to fire, so a late
+    // timer is not paid for twice.
+    const auto arrival = EventLoop::Clock::now() + Delay();
     auto id = std::make_shared<EventLoop::TimerId>(0);
-    *id = loop_.AddTimer(Delay(), [this, id, bytes = std::move(bytes)] {
+    *id = loop_.AddTimerAt(arrival, [this, id, arrival, bytes = std::move(bytes)] {
         std::erase(inFlight_, *id);
         if (!bytes.empty() && bytes[0] == firmware::kBankReportId) {
             keyboard_.HandleBankWrite(bytes);
         } else {
             for (auto& reply : keyboard_.HandleReport(bytes)) {
-                Deliver(std::move(reply));
+                Deliver(std::move(reply), arrival);
             }
         }
-        MarkDirty();
+        // The answers are on their way, but their timers run only after this callback: by
+        // then the change they acknowledge is in the file.
         AfterKeyboardCall();
     });
     inFlight_.push_back(*id);
 }
 
-void VirtualKeyboardHost::Deliver(std::vector<std::uint8_t> report) {
+void VirtualKeyboardHost::Deliver(std::vector<std::uint8_t> report,
+                                  EventLoop::Clock::time_point departure) {
     auto id = std::make_shared<EventLoop::TimerId>(0);
-    *id = loop_.AddTimer(Delay(), [this, id, report = std::move(report)] {
+    *id = loop_.AddTimerAt(departure + Delay(), [this, id, report = std::move(report)] {
         std::erase(inFlight_, *id);
         // A keyboard that went away in the meantime delivers nothing.
         if (attached_) {
@@ -88,10 +102,11 @@ void VirtualKeyboardHost::Deliver(std::vector<std::uint8_t> report) {
 }
 
 void VirtualKeyboardHost::AfterKeyboardCall() {
+    SaveChanges();
     if (eventsQueued_) {
         eventsQueued_ = false;
         for (auto& report : keyboard_.TakeEventReports()) {
-            Deliver(std::move(report));
+            Deliver(std::move(report), EventLoop::Clock::now());
         }
     }
     if (plugChanged_) {
@@ -136,26 +151,12 @@ void VirtualKeyboardHost::Unplug() {
 
 bool VirtualKeyboardHost::RaiseEvent(std::uint16_t code) {
     const bool raised = keyboard_.RaiseEvent(code);
-    if (raised) {
-        // Profile keys and the lighting key change the keyboard's memory.
-        MarkDirty();
-    }
     AfterKeyboardCall();
     return raised;
 }
 
 void VirtualKeyboardHost::SetDelay(std::chrono::microseconds delay) {
     keyboard_.SetRoundTripDelay(delay);
-}
-
-void VirtualKeyboardHost::MarkDirty() {
-    if (!store_ || saveTimer_ != 0) {
-        return;
-    }
-    saveTimer_ = loop_.AddTimer(kSaveInterval, [this] {
-        saveTimer_ = 0;
-        SaveNow();
-    });
 }
 
 } // namespace kovrel::varnolt

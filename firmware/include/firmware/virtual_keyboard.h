@@ -71,6 +71,15 @@ public:
     void Plug();
     void Unplug();
     bool IsPlugged() const;
+    // Powers the keyboard up again whether or not it was plugged in, as a keyboard does when its
+    // host restarts: the same power-up as Plug(), with no plug change to report. A keyboard
+    // loaded from saved memories starts this way, so boot mode and an open configuration end.
+    void Restart();
+
+    // Counts the changes to the memories that outlive a power cycle: every write command carried
+    // out, every event that changes the memories, every SetMemory and the like. Whoever keeps the
+    // memories compares it with the count at its last save.
+    std::uint64_t MemoryRevision() const;
 
     // The simulated USB delay per report each way; applied by the transport, not here.
     std::chrono::microseconds RoundTripDelay() const;
@@ -114,6 +123,7 @@ public:
 
 private:
     void LogLocked(LogEntry::Kind kind, std::span<const std::uint8_t> bytes);
+    void PowerUpLocked();
     void Notify(Notice notice);
 
     mutable std::mutex mutex_;
@@ -125,6 +135,7 @@ private:
     std::deque<LogEntry> log_;
     std::uint64_t log_sequence_ = 0;
     std::uint64_t reports_received_ = 0;
+    std::uint64_t memory_revision_ = 0;
     Notifier notifier_;
 };
 

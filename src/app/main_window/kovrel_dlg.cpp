@@ -108,18 +108,13 @@ bool CKovrelDlg::InitialiseWindow() {
         return false;
     }
 
-    // 7. The keyboard count and the device-change worker.
-    const int count = env_.link.channel.QueryDeviceCount();
-    if (count == 0) {
-        env_.presence.SetFirstConnection(true);
-    }
+    // 7. The keyboard count and the device-change worker (with no count change lost between).
     env_.presence.SetLayoutFailureText([] { return LanguageText(device::kLayoutFailureKey); });
     env_.presence.SetHideWindow([this] {
         QMetaObject::invokeMethod(
             this, [this] { HideWindow(); }, Qt::QueuedConnection);
     });
-    env_.presence.Attach(env_.link.channel);
-    env_.presence.CountChanged(count);
+    env_.presence.AttachAndStart(env_.link.channel);
 
     // 8. Nothing to resolve for layered windows here.
     // 9. An empty working store.

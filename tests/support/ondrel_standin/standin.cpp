@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <sys/prctl.h>
 #include <thread>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct Job {
     Kind kind = Kind::Report;
     std::vector<std::uint8_t> bytes;
     int count = 0;
+    // When the host wrote it, or the keyboard raised it: its transfer time counts from here.
+    std::chrono::steady_clock::time_point sent = std::chrono::steady_clock::now();
 };
 
 class Service {
@@ -78,6 +81,7 @@ public:
 
     int DeviceCount(const std::uint8_t* id, OndrelCallback callback, std::uint32_t code,
                     std::uint32_t check) {
+        std::function<void()> action;
         {
             std::lock_guard lock(mutex_);
             ++stats_.deviceCountQueries;
@@ -88,8 +92,18 @@ public:
             if (!SameId(id, ONDREL_ID_CONTROL)) {
                 return ONDREL_ERROR_ARGUMENT;
             }
+            action.swap(onNextCountQuery_);
         }
-        return keyboard_.IsPlugged() ? 1 : 0;
+        const int count = keyboard_.IsPlugged() ? 1 : 0;
+        if (action) {
+            action();
+        }
+        return count;
+    }
+
+    void OnNextCountQuery(std::function<void()> action) {
+        std::lock_guard lock(mutex_);
+        onNextCountQuery_ = std::move(action);
     }
 
     int Write(const std::uint8_t* id, OndrelCallback callback, std::uint32_t code,
@@ -197,6 +211,7 @@ public:
             registrations_.clear();
             initialised_ = false;
             initResult_ = 1;
+            onNextCountQuery_ = nullptr;
         }
         keyboard_.ClearFaults();
         keyboard_.SetRoundTripDelay(std::chrono::microseconds(0));
@@ -286,6 +301,9 @@ private:
     }
 
     void Run() {
+        // The simulated transfer times are waits to the microsecond; the default timer slack
+        // (50 us) would add to every one of them.
+        ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
         for (;;) {
             Job job;
             {
@@ -303,14 +321,18 @@ private:
         }
     }
 
+    // A transfer reaches the other side `delay` after it left. Waits to that moment rather than
+    // for `delay` from now, so the time this thread took to get to the job (and to wake up from
+    // the previous wait) is not added on top.
     void Process(const Job& job) {
         const auto delay = keyboard_.RoundTripDelay();
+        const auto arrival = job.sent + delay;
         switch (job.kind) {
         case Job::Kind::Report: {
-            std::this_thread::sleep_for(delay);
+            std::this_thread::sleep_until(arrival);
             const auto replies = keyboard_.HandleReport(job.bytes);
             if (!replies.empty()) {
-                std::this_thread::sleep_for(delay);
+                std::this_thread::sleep_until(arrival + delay);
             }
             for (const auto& reply : replies) {
                 Notify(ONDREL_KIND_INPUT, ONDREL_CODE_CTRL, reply.data(),
@@ -319,11 +341,11 @@ private:
             break;
         }
         case Job::Kind::Bank:
-            std::this_thread::sleep_for(delay);
+            std::this_thread::sleep_until(arrival);
             keyboard_.HandleBankWrite(job.bytes);
             break;
         case Job::Kind::Event: {
-            std::this_thread::sleep_for(delay);
+            std::this_thread::sleep_until(arrival);
             const std::uint16_t event =
                 job.bytes.size() >= 3
                     ? static_cast<std::uint16_t>(job.bytes[ONDREL_OFFSET_EVENT] |
@@ -374,6 +396,7 @@ private:
     std::uint32_t nextHandle_ = 1;
     bool initialised_ = false;
     int initResult_ = 1;
+    std::function<void()> onNextCountQuery_;
     Stats stats_;
     bool stop_ = false;
     std::thread thread_;
@@ -409,6 +432,9 @@ void WaitIdle() {
 }
 void SetInitResult(int result) {
     Instance().SetInitResult(result);
+}
+void OnNextCountQuery(std::function<void()> action) {
+    Instance().OnNextCountQuery(std::move(action));
 }
 Stats GetStats() {
     return Instance().GetStats();

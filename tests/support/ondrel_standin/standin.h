@@ -12,6 +12,7 @@
 #include "firmware/virtual_keyboard.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kovrel::standin {
@@ -41,6 +42,11 @@ void WaitIdle();
 
 // What Init answers from now on (1 by default).
 void SetInitResult(int result);
+
+// Runs `action` once, inside the next device-count query, after its answer is decided and
+// before it is returned: for changes that must land exactly between a query and what its caller
+// does next. The action may plug or unplug the keyboard and wait for the notification.
+void OnNextCountQuery(std::function<void()> action);
 
 struct Stats {
     int init = 0;
