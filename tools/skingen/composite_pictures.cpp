@@ -534,12 +534,18 @@ void DrawControl(QPainter& p, const Control& c, PictureSet set, State state) {
     }
 }
 
-void PaintWindow(QPainter& p, const Layout& layout, PictureSet set, State state) {
+// `pageControls`: whether the controls of one page only are drawn too. The state pictures hold
+// every control (faces are cut from them); the background only those of every page, since it
+// shows wherever a page hides its controls.
+void PaintWindow(QPainter& p, const Layout& layout, PictureSet set, State state,
+                 bool pageControls = true) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     DrawWindow(p, layout);
     for (const Control& control : layout.controls) {
-        DrawControl(p, control, set, state);
+        if (pageControls || control.pages == 0) {
+            DrawControl(p, control, set, state);
+        }
     }
 }
 
@@ -553,7 +559,7 @@ QImage RenderBackground(const Layout& layout) {
     QImage image(layout.window, QImage::Format_RGB32);
     image.fill(kWindowBottom);
     QPainter p(&image);
-    PaintWindow(p, layout, PictureSet::Key, State::Normal);
+    PaintWindow(p, layout, PictureSet::Key, State::Normal, false);
     return image;
 }
 
