@@ -33,6 +33,7 @@ QTableView {
     border: 1px solid #33373f; border-radius: 6px; gridline-color: #24272e;
     selection-background-color: #1674a0; selection-color: #ffffff;
 }
+QHeaderView { background: #1d2026; border: none; }
 QHeaderView::section {
     color: #8d95a3; background: #1d2026; border: none; border-bottom: 1px solid #33373f;
     padding: 2px 4px;

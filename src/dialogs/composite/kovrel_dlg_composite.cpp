@@ -1,5 +1,6 @@
 #include "dialogs/composite/kovrel_dlg_composite.h"
 
+#include "controls/keyboard_grab.h"
 #include "dialogs/composite/composite_editor_host.h"
 #include "dialogs/composite/composite_ids.h"
 #include "dialogs/composite/composite_pictures.h"
@@ -18,27 +19,11 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 
 namespace kovrel::dialogs::composite {
-
-// Holds the keyboard for the editor while recording, so that Alt+Tab, the Super keys and the
-// desktop's shortcuts are recorded instead of acting; released when it goes away.
-class KeyboardGrabGuard {
-public:
-    explicit KeyboardGrabGuard(QWidget& window) : window_(&window) { window_->grabKeyboard(); }
-    ~KeyboardGrabGuard() {
-        if (window_) {
-            window_->releaseKeyboard();
-        }
-    }
-    KeyboardGrabGuard(const KeyboardGrabGuard&) = delete;
-    KeyboardGrabGuard& operator=(const KeyboardGrabGuard&) = delete;
-
-private:
-    QPointer<QWidget> window_;
-};
 
 namespace {
 
@@ -86,7 +71,7 @@ std::vector<std::filesystem::path> Kovrel_DlgComposite::RequiredPictures() const
 }
 
 bool Kovrel_DlgComposite::KeyboardGrabbed() const {
-    return grab_ != nullptr;
+    return grab_ != nullptr && grab_->IsHeld();
 }
 
 // ---- Opening ----------------------------------------------------------------------------------
@@ -102,6 +87,9 @@ bool Kovrel_DlgComposite::OnInitDialog() {
     // 3. Every control placed and skinned; fonts; tool tips come with the texts.
     CreateControls();
     pages_.Place(SkinFile());
+    // After the placing, which names every control by its skin key (the style picks some by it).
+    ApplyCompositeStyle(*this);
+    macroPage_.FitColumns();
     ApplyCompositeFonts(Template());
     // 4. The media and function lists with entry 0 selected.
     if (auto* media = Template().ControlAs<QComboBox>(ids::kMediaList)) {
@@ -131,6 +119,11 @@ bool Kovrel_DlgComposite::OnInitDialog() {
     pages_.SetMacroMode(macroMode_);
     // 10. The texts (before the page, which names its mask after its page button).
     ApplyCompositeTexts(Template(), macroMode_);
+    // The frameless window still names itself (task switchers, assistive technology): by its
+    // heading.
+    if (auto* heading = Template().ControlAs<QLabel>(ids::kHeading)) {
+        setWindowTitle(heading->text());
+    }
     // 8. The page of the kind, as at opening.
     capturedKey_ = kNoKey;
     if (auto* field = Template().ControlAs<QLineEdit>(ids::kKeyInput)) {
@@ -149,7 +142,6 @@ void Kovrel_DlgComposite::CreateControls() {
         return;
     }
     controlsCreated_ = true;
-    ApplyCompositeStyle(*this);
     for (const CompositeControl& entry : CompositeControls()) {
         const int id = entry.control.id;
         if (id != ids::kOk && id != ids::kCancel) {
@@ -412,14 +404,6 @@ void Kovrel_DlgComposite::keyReleaseEvent(QKeyEvent* event) {
     }
 }
 
-void Kovrel_DlgComposite::changeEvent(QEvent* event) {
-    // The editor losing the keyboard ends a recording: the grab goes with it.
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && Recording()) {
-        macroPage_.StopRecording();
-    }
-    CBaseDialog::changeEvent(event);
-}
-
 void Kovrel_DlgComposite::InstallCaptureHooks() {
     hooks_.Install([this](QKeyEvent& event) { return RouteCaptureEvent(event); });
 }
@@ -428,9 +412,18 @@ void Kovrel_DlgComposite::OnRecordingChanged(bool recording) {
     if (recording) {
         hooks_.Install([this](QKeyEvent& event) { return RouteRecordingEvent(event); },
                        [this] { macroPage_.StopRecording(); });
-        grab_ = std::make_unique<KeyboardGrabGuard>(*this);
+        // The desktop keeps its keyboard unless recording: Alt+Tab, the Super keys and the
+        // shortcuts are then recorded instead of acting. Losing the grab (another window took
+        // the focus, the editor hid) ends the recording.
+        grab_ = std::make_unique<controls::KeyboardGrab>(this);
+        connect(grab_.get(), &controls::KeyboardGrab::lost, this,
+                [this] { macroPage_.StopRecording(); });
     } else {
-        grab_.reset();
+        if (grab_) {
+            // This may run inside the guard's own `lost`: it goes once the event is done.
+            grab_->Release();
+            grab_.release()->deleteLater();
+        }
         hooks_.Remove();
     }
 }

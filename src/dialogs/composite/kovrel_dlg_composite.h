@@ -30,10 +30,13 @@
 #include <filesystem>
 #include <memory>
 
+namespace kovrel::controls {
+class KeyboardGrab;
+}
+
 namespace kovrel::dialogs::composite {
 
 class CompositeEditorHost;
-class KeyboardGrabGuard;
 
 class Kovrel_DlgComposite final : public skin::CBaseDialog {
     Q_OBJECT
@@ -81,7 +84,6 @@ protected:
     void OnCancel() override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void CreateControls();
@@ -121,7 +123,8 @@ private:
     MacroPage macroPage_;
     SingleKeyCapture capture_;
     CompositeKeyHooks hooks_;
-    std::unique_ptr<KeyboardGrabGuard> grab_;
+    // Held only while recording.
+    std::unique_ptr<controls::KeyboardGrab> grab_;
     // Times of key events: their own time stamps when the platform gives them, else this clock.
     QElapsedTimer clock_;
     mutable std::int64_t eventClockOffset_ = 0;

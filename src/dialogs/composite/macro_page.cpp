@@ -17,7 +17,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
+
 #include <QStringList>
+#include <algorithm>
 
 namespace kovrel::dialogs::composite {
 namespace {
@@ -81,6 +84,22 @@ void MacroPage::Attach() {
     if (auto* delay = controls_.ControlAs<QCheckBox>(ids::kRecordDelay)) {
         connect(delay, &QCheckBox::clicked, this, &MacroPage::OnRecordDelayClicked);
     }
+}
+
+void MacroPage::FitColumns() {
+    controls::CReportList* list = List();
+    if (!list || list->ColumnCount() < 3) {
+        return;
+    }
+    // The widths are the narrowest the columns get; a wider list shares its room among them.
+    constexpr int kTotal = kKeyColumnWidth + kStateColumnWidth + kDelayColumnWidth;
+    const int room =
+        list->width() - 2 * list->frameWidth() - list->verticalScrollBar()->sizeHint().width();
+    const double scale = std::max(1.0, static_cast<double>(room) / kTotal);
+    list->SetColumnWidth(kKeyColumn, static_cast<int>(kKeyColumnWidth * scale));
+    list->SetColumnWidth(kStateColumn, static_cast<int>(kStateColumnWidth * scale));
+    list->SetColumnWidth(kDelayColumn, room - static_cast<int>(kKeyColumnWidth * scale) -
+                                           static_cast<int>(kStateColumnWidth * scale));
 }
 
 void MacroPage::Open() {

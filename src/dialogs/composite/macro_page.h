@@ -42,6 +42,8 @@ public:
 
     // Connects the page's controls once they exist; the columns of the action list.
     void Attach();
+    // Widens the columns with the list, keeping their proportions (key 50, state 50, delay 70).
+    void FitColumns();
     // At the editor's opening: the cycle count field "1", the record-delay switch from the
     // setting (written back at once), the editor's macro list in the name field, no macro shown.
     void Open();

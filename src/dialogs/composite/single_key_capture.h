@@ -10,6 +10,7 @@
 // Low-level hook: the virtual keys 0x5B, 0x5C and 0x5D are the keys 0x15B, 0x15C and 0x15D
 // (Win, Right Win, App), taken as above and swallowed; everything else passes on.
 
+#include "model/key_event_router.h"
 #include "model/key_table.h"
 
 #include <cstdint>
@@ -17,15 +18,15 @@
 
 namespace kovrel::dialogs::composite {
 
-class SingleKeyCapture {
+class SingleKeyCapture final : public HookEventSink {
 public:
     using Captured = std::function<void(KeyId key)>;
 
     explicit SingleKeyCapture(Captured captured) : captured_(std::move(captured)) {}
 
     // True when the event is swallowed.
-    bool OnThreadHookEvent(std::uint32_t virtualKey, std::uint32_t flags);
-    bool OnLowLevelHookEvent(std::uint32_t virtualKey, bool keyDown);
+    bool OnThreadHookEvent(std::uint32_t virtualKey, std::uint32_t flags) override;
+    bool OnLowLevelHookEvent(std::uint32_t virtualKey, bool keyDown) override;
 
 private:
     Captured captured_;
