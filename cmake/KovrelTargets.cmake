@@ -8,6 +8,13 @@
 add_library(kovrel_build_flags INTERFACE)
 target_compile_options(kovrel_build_flags INTERFACE -Wall -Wextra)
 
+# The one version number (project() in the top-level CMakeLists.txt), as "kovrel_version.h" for
+# the programs that print it (only they see it, so a new version rebuilds only them).
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kovrel_version.h.in
+               ${CMAKE_BINARY_DIR}/generated/version/kovrel_version.h @ONLY)
+add_library(kovrel_version INTERFACE)
+target_include_directories(kovrel_version INTERFACE ${CMAKE_BINARY_DIR}/generated/version)
+
 set(KOVREL_SANITIZE_FLAGS "")
 if(CMAKE_BUILD_TYPE STREQUAL "Asan")
   set(KOVREL_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer

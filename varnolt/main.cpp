@@ -9,9 +9,12 @@
 #include "varnolt/daemon/virtual_keyboard_host.h"
 #include "varnolt/protocol/runtime_paths.h"
 
+#include "kovrel_version.h"
+
 #include <csignal>
 #include <iostream>
 #include <poll.h>
+#include <string_view>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -33,9 +36,30 @@ UniqueFd TerminationSignals() {
     return UniqueFd(signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC));
 }
 
+constexpr const char* kUsage =
+    "Usage: Varnolt [--version] [--help]\n"
+    "The keyboard daemon of Kovrel: it owns the keyboards of the user who runs it and serves\n"
+    "Kovrel and kovrelctl over a socket in $XDG_RUNTIME_DIR. One runs per user; a second start\n"
+    "leaves at once. It stays in the foreground and ends on SIGTERM or SIGINT.\n"
+    "The virtual keyboard is served when [Virtual] Enabled=1 in\n"
+    "$XDG_CONFIG_HOME/Kovrel_Ostrel/Varnolt.ini, or when VARNOLT_VIRTUAL=1 is set for one run.\n";
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--version") {
+            std::cout << "Varnolt " << KOVREL_VERSION << "\n";
+            return 0;
+        }
+        if (argument == "--help" || argument == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        std::cerr << "Varnolt: unknown argument '" << argument << "'\n" << kUsage;
+        return 2;
+    }
     std::signal(SIGPIPE, SIG_IGN);
 
     std::string error;

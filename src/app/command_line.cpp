@@ -23,6 +23,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (argument == "--version") {
+            line.version = true;
+            break;
+        }
+        if (argument == "--help" || argument == "-h") {
+            line.help = true;
+            break;
+        }
         if (SameWord(argument, "/Kill") || SameWord(argument, "--kill")) {
             line.kill = true;
             break;
@@ -38,6 +46,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         }
     }
     return line;
+}
+
+std::string CommandLineUsage() {
+    return "Usage: kovrel [--start] [--kill] [--command ID]... [--version] [--help]\n"
+           "The configuration tool of the gaming keyboard. It lives in the tray; a second start\n"
+           "shows the window of the running one.\n"
+           "  --start, /Start    stay in the tray when the keyboard is first found\n"
+           "  --kill, /Kill      quit the running Kovrel and end\n"
+           "  --command ID       have the running Kovrel carry out command ID (for example\n"
+           "                     32771 opens its window)\n"
+           "  --version          print the version and end\n"
+           "  --help             print this text and end\n";
 }
 
 } // namespace kovrel::app

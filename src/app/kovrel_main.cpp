@@ -23,6 +23,8 @@
 #include "skin/core/language_table.h"
 #include "skin/widgets/silent_exit.h"
 
+#include "kovrel_version.h"
+
 #include <QApplication>
 
 #include <cstdio>
@@ -43,6 +45,17 @@ int main(int argc, char** argv) {
     using namespace kovrel;
     using namespace kovrel::app;
 
+    // The command line is read before any window exists: --version and --help need no display.
+    const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (line.version) {
+        std::printf("Kovrel %s\n", KOVREL_VERSION);
+        return 0;
+    }
+    if (line.help) {
+        std::fputs(CommandLineUsage().c_str(), stdout);
+        return 0;
+    }
+
     // A window that cannot be skinned ends the program at once, threads or not.
     skin::SetSilentExitHook([](int exitCode) { Leave(exitCode); });
 
@@ -55,8 +68,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path programFolder = platform::ProgramFolder();
     LoadLanguageTable();
 
-    // The command line and the running instance.
-    const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    // The running instance.
     InstanceLock lock(instance::InstanceLockPath());
     if (ClaimInstance(line, lock, instance::InstanceSocketPath()) == StartDecision::Exit) {
         return 0;

@@ -176,17 +176,29 @@ std::optional<TranslatedKeyEvent> TranslateKeyEvent(const QKeyEvent& event) {
     return translated;
 }
 
-bool RouteKeyEvent(const QKeyEvent& event, CaptureMode mode, HookEventSink& hooks) {
-    const std::optional<TranslatedKeyEvent> translated = TranslateKeyEvent(event);
+std::optional<TranslatedKeyEvent> KeyEventTranslator::Translate(const QKeyEvent& event) {
+    std::optional<TranslatedKeyEvent> translated = TranslateKeyEvent(event);
+    if (translated) {
+        // Without a scan code, the Qt key stands for the physical key.
+        const quint32 physical = event.nativeScanCode() != 0
+                                     ? event.nativeScanCode()
+                                     : 0x80000000u | static_cast<quint32>(event.key());
+        translated->transition = m_held.Classify(physical, translated->transition);
+    }
+    return translated;
+}
+
+bool KeyEventTranslator::Route(const QKeyEvent& event, CaptureMode mode, HookEventSink& hooks) {
+    const std::optional<TranslatedKeyEvent> translated = Translate(event);
     if (!translated) {
         return false;
     }
     return DeliverHookEvent(RouteKeyEvent(translated->key, translated->transition, mode), hooks);
 }
 
-bool RecordKeyEvent(const QKeyEvent& event, MacroEditor& editor, std::uint64_t nowMs) {
+bool KeyEventTranslator::Record(const QKeyEvent& event, MacroEditor& editor, std::uint64_t nowMs) {
     MacroRecordingHooks hooks(editor, nowMs);
-    return RouteKeyEvent(event, CaptureMode::MacroRecording, hooks);
+    return Route(event, CaptureMode::MacroRecording, hooks);
 }
 
 } // namespace kovrel::controls

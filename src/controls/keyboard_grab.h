@@ -23,6 +23,11 @@
 // and the offscreen platform do not: there IsSystemWide() is false, the keys the compositor
 // keeps for itself (Alt+Tab, Super, media keys) never reach the application, and the recording
 // gets what the window is given.
+//
+// On X11 the guard also turns on detectable auto-repeat for the application while it holds the
+// keyboard: a held key then repeats as presses only, never as a release and a press (which Qt
+// cannot always pair, so a recording would see the key go up and down again). See
+// KeyEventTranslator for how presses of a key already down become repeats.
 
 #include <QObject>
 #include <QPointer>
@@ -62,6 +67,7 @@ private:
     QPointer<QWidget> m_window;
     bool m_held = false;
     bool m_systemWide = false;
+    int m_detectableAutoRepeatBefore = -1; // X11: the setting to restore; -1 none
 };
 
 } // namespace kovrel::controls

@@ -3,6 +3,8 @@
 #include "model/macro_editor.h"
 #include "model/media_keys.h"
 
+#include <algorithm>
+
 namespace kovrel {
 
 namespace {
@@ -59,6 +61,33 @@ HookEvent RouteKeyEvent(const WindowsKey& key, KeyTransition transition, Capture
     event.virtualKey = key.virtualKey;
     event.flags = ThreadHookFlags(key, transition);
     return event;
+}
+
+KeyTransition HeldKeys::Classify(std::uint32_t physicalKey, KeyTransition reported) {
+    const auto found = std::find(down_.begin(), down_.end(), physicalKey);
+    switch (reported) {
+    case KeyTransition::Release:
+        if (found != down_.end()) {
+            down_.erase(found);
+        }
+        return KeyTransition::Release;
+    case KeyTransition::Repeat:
+        if (found == down_.end()) {
+            down_.push_back(physicalKey);
+        }
+        return KeyTransition::Repeat;
+    case KeyTransition::Press:
+        if (found != down_.end()) {
+            return KeyTransition::Repeat;
+        }
+        down_.push_back(physicalKey);
+        return KeyTransition::Press;
+    }
+    return reported;
+}
+
+bool HeldKeys::IsDown(std::uint32_t physicalKey) const {
+    return std::find(down_.begin(), down_.end(), physicalKey) != down_.end();
 }
 
 bool DeliverHookEvent(const HookEvent& event, HookEventSink& sink) {

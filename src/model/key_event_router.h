@@ -28,6 +28,7 @@
 #include "model/evdev_keys.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace kovrel {
 
@@ -50,6 +51,22 @@ struct HookEvent {
 
 // Which hook gets a key event in a capture mode, and what it gets.
 HookEvent RouteKeyEvent(const WindowsKey& key, KeyTransition transition, CaptureMode mode);
+
+// Which keys are down, so that a press of a key that is already down is a repeat (what Windows
+// marks with the previous-state bit), whatever the window system says about auto-repeat: X11
+// with detectable auto-repeat sends repeats as plain presses, and without it a repeat can come as
+// a release and a press that the toolkit failed to pair. Keys are told apart by any number that
+// stands for the physical key (the native scan code). Forget them (Clear) when the window may
+// have missed releases: recording starts, the window lost the focus.
+class HeldKeys {
+public:
+    KeyTransition Classify(std::uint32_t physicalKey, KeyTransition reported);
+    void Clear() { down_.clear(); }
+    bool IsDown(std::uint32_t physicalKey) const;
+
+private:
+    std::vector<std::uint32_t> down_;
+};
 
 // The receiver of hook events: the macro editing model while recording (MacroRecordingHooks),
 // the single-key capture on its page. Each call returns true when the event is swallowed (it must

@@ -109,6 +109,23 @@ TEST(KeyEventRouter, MediaKeysAreNeverDelivered) {
     EXPECT_EQ(RouteKeyEvent(WindowsKeyOfEvdev(KEY_VOLUMEUP), kPress, kSingleKey).path, Path::None);
 }
 
+TEST(KeyEventRouter, HeldKeysMakeAPressOfAKeyAlreadyDownARepeat) {
+    HeldKeys held;
+    EXPECT_EQ(held.Classify(38, kPress), kPress);
+    EXPECT_EQ(held.Classify(38, kPress), kRepeat);
+    EXPECT_EQ(held.Classify(39, kPress), kPress); // another key
+    EXPECT_EQ(held.Classify(38, kRepeat), kRepeat);
+    EXPECT_EQ(held.Classify(38, kRelease), kRelease);
+    EXPECT_FALSE(held.IsDown(38));
+    EXPECT_EQ(held.Classify(38, kPress), kPress);
+    EXPECT_EQ(held.Classify(40, kRelease), kRelease); // a release of a key never seen down
+    EXPECT_EQ(held.Classify(41, kRepeat), kRepeat);   // a repeat first: the key is down now
+    EXPECT_TRUE(held.IsDown(41));
+    held.Clear();
+    EXPECT_EQ(held.Classify(38, kPress), kPress);
+    EXPECT_FALSE(held.IsDown(39));
+}
+
 // A sink that writes down what it was given.
 struct RecordingSink : HookEventSink {
     bool OnThreadHookEvent(std::uint32_t virtualKey, std::uint32_t flags) override {

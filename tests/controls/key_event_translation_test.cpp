@@ -130,31 +130,53 @@ protected:
     platform::FakeServices services;
     ConfigurationStore store;
     MacroEditor editor{store};
+    KeyEventTranslator keys;
 };
 
 TEST_F(RecordThroughQtEvents, X11AutoRepeatRecordsOnePressAndOneRelease) {
     // X11 repeats a held key as release + press pairs, both marked auto-repeat.
     std::uint64_t now = 100;
-    EXPECT_TRUE(RecordKeyEvent(Press(Qt::Key_A, KEY_A), editor, now));
+    EXPECT_TRUE(keys.Record(Press(Qt::Key_A, KEY_A), editor, now));
     for (int i = 0; i < 5; ++i) {
-        EXPECT_FALSE(RecordKeyEvent(Event(QEvent::KeyRelease, Qt::Key_A, KEY_A, {}, true), editor,
-                                    now += 33));
-        EXPECT_TRUE(
-            RecordKeyEvent(Event(QEvent::KeyPress, Qt::Key_A, KEY_A, {}, true), editor, now));
+        EXPECT_FALSE(
+            keys.Record(Event(QEvent::KeyRelease, Qt::Key_A, KEY_A, {}, true), editor, now += 33));
+        EXPECT_TRUE(keys.Record(Event(QEvent::KeyPress, Qt::Key_A, KEY_A, {}, true), editor, now));
     }
-    EXPECT_TRUE(RecordKeyEvent(Release(Qt::Key_A, KEY_A), editor, now += 33));
+    EXPECT_TRUE(keys.Record(Release(Qt::Key_A, KEY_A), editor, now += 33));
     using Rows = std::vector<std::pair<KeyId, std::uint16_t>>;
     EXPECT_EQ(this->Rows(), (Rows{{0x01E, 0}, {0x01E, 1}}));
+}
+
+TEST_F(RecordThroughQtEvents, APressOfAKeyAlreadyDownIsARepeat) {
+    // Detectable auto-repeat: the held key sends plain presses and one release at the end.
+    EXPECT_TRUE(keys.Record(Press(Qt::Key_A, KEY_A), editor, 100));
+    EXPECT_TRUE(keys.Record(Press(Qt::Key_A, KEY_A), editor, 700));
+    EXPECT_TRUE(keys.Record(Press(Qt::Key_A, KEY_A), editor, 740));
+    // Another key goes down and up while A is held; then A's release.
+    EXPECT_TRUE(keys.Record(Press(Qt::Key_B, KEY_B), editor, 800));
+    EXPECT_TRUE(keys.Record(Release(Qt::Key_B, KEY_B), editor, 850));
+    EXPECT_TRUE(keys.Record(Release(Qt::Key_A, KEY_A), editor, 900));
+    // A pressed again is a new press; without a scan code the Qt key tells the keys apart.
+    EXPECT_TRUE(keys.Record(Press(Qt::Key_A, KEY_A), editor, 1000));
+    EXPECT_TRUE(keys.Record(Press(Qt::Key_C, 0), editor, 1100));
+    EXPECT_TRUE(keys.Record(Press(Qt::Key_C, 0), editor, 1200));
+    // After Reset (recording starts anew, the window lost the focus) nothing counts as held.
+    keys.Reset();
+    EXPECT_TRUE(keys.Record(Press(Qt::Key_A, KEY_A), editor, 1300));
+    using Rows = std::vector<std::pair<KeyId, std::uint16_t>>;
+    EXPECT_EQ(
+        this->Rows(),
+        (Rows{{0x01E, 0}, {0x030, 0}, {0x030, 1}, {0x01E, 1}, {0x01E, 0}, {0x02E, 0}, {0x01E, 0}}));
 }
 
 TEST_F(RecordThroughQtEvents, EachModeReachesItsHook) {
     // Recording: Print Screen's press passes on, its release records press and release; the
     // Windows key is recorded through the low-level hook; a media key passes on.
-    EXPECT_FALSE(RecordKeyEvent(Press(Qt::Key_Print, KEY_SYSRQ), editor, 10));
-    EXPECT_TRUE(RecordKeyEvent(Release(Qt::Key_Print, KEY_SYSRQ), editor, 20));
-    EXPECT_TRUE(RecordKeyEvent(Press(Qt::Key_Super_L, KEY_LEFTMETA), editor, 30));
-    EXPECT_TRUE(RecordKeyEvent(Release(Qt::Key_Super_L, KEY_LEFTMETA), editor, 40));
-    EXPECT_FALSE(RecordKeyEvent(Press(Qt::Key_VolumeDown, KEY_VOLUMEDOWN), editor, 50));
+    EXPECT_FALSE(keys.Record(Press(Qt::Key_Print, KEY_SYSRQ), editor, 10));
+    EXPECT_TRUE(keys.Record(Release(Qt::Key_Print, KEY_SYSRQ), editor, 20));
+    EXPECT_TRUE(keys.Record(Press(Qt::Key_Super_L, KEY_LEFTMETA), editor, 30));
+    EXPECT_TRUE(keys.Record(Release(Qt::Key_Super_L, KEY_LEFTMETA), editor, 40));
+    EXPECT_FALSE(keys.Record(Press(Qt::Key_VolumeDown, KEY_VOLUMEDOWN), editor, 50));
     using Rows = std::vector<std::pair<KeyId, std::uint16_t>>;
     EXPECT_EQ(this->Rows(), (Rows{{0x137, 0}, {0x137, 1}, {0x15B, 0}, {0x15B, 1}}));
 
@@ -170,13 +192,11 @@ TEST_F(RecordThroughQtEvents, EachModeReachesItsHook) {
         }
         QStringList seen;
     } capture;
-    EXPECT_TRUE(RouteKeyEvent(Press(Qt::Key_Menu, KEY_COMPOSE), CaptureMode::SingleKey, capture));
-    EXPECT_TRUE(RouteKeyEvent(Release(Qt::Key_Menu, KEY_COMPOSE), CaptureMode::SingleKey, capture));
-    EXPECT_TRUE(
-        RouteKeyEvent(Press(Qt::Key_Control, KEY_RIGHTCTRL), CaptureMode::SingleKey, capture));
-    EXPECT_FALSE(RouteKeyEvent(Press(Qt::Key_Print, KEY_SYSRQ), CaptureMode::SingleKey, capture));
-    EXPECT_FALSE(
-        RouteKeyEvent(Press(Qt::Key_VolumeMute, KEY_MUTE), CaptureMode::SingleKey, capture));
+    EXPECT_TRUE(keys.Route(Press(Qt::Key_Menu, KEY_COMPOSE), CaptureMode::SingleKey, capture));
+    EXPECT_TRUE(keys.Route(Release(Qt::Key_Menu, KEY_COMPOSE), CaptureMode::SingleKey, capture));
+    EXPECT_TRUE(keys.Route(Press(Qt::Key_Control, KEY_RIGHTCTRL), CaptureMode::SingleKey, capture));
+    EXPECT_FALSE(keys.Route(Press(Qt::Key_Print, KEY_SYSRQ), CaptureMode::SingleKey, capture));
+    EXPECT_FALSE(keys.Route(Press(Qt::Key_VolumeMute, KEY_MUTE), CaptureMode::SingleKey, capture));
     EXPECT_EQ(capture.seen, QStringList({QStringLiteral("low 5d down"), QStringLiteral("low 5d up"),
                                          QStringLiteral("thread 11")}));
 }

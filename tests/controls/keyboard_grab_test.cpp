@@ -5,6 +5,7 @@
 // second client gets the keyboard again. Skips without Xvfb or xdotool.
 
 #include "controls/keyboard_grab.h"
+#include "x_display_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <csignal>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace kovrel::controls {
 namespace {
@@ -32,50 +28,6 @@ constexpr int kTab = 23;
 constexpr int kSuperLeft = 133;
 constexpr int kMute = 121;
 constexpr int kMod1 = 0x08; // the modifier Alt sets
-
-bool gDisplayReady = false;
-pid_t gServer = 0;
-
-bool Installed(const char* program) {
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Starts a private Xvfb on a free display; DISPLAY points there afterwards.
-bool StartDisplay() {
-    if (!Installed("Xvfb") || !Installed("xdotool")) {
-        return false;
-    }
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        return false;
-    }
-    gServer = ::fork();
-    if (gServer == 0) {
-        const std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
-                 "-nolisten", "tcp", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') {
-        number.push_back(c);
-    }
-    ::close(fds[0]);
-    if (number.empty()) {
-        return false;
-    }
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
-    return true;
-}
-
-void StopDisplay() {
-    if (gServer > 0) {
-        ::kill(gServer, SIGTERM);
-        ::waitpid(gServer, nullptr, 0);
-    }
-}
 
 QString ProbePath() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/kovrel_grab_probe");
@@ -93,11 +45,6 @@ bool SecondClientGrabs() {
     return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
 
-// Presses keys with xdotool (numeric key codes, "64+23" for a chord).
-void PressKeys(const QString& keys) {
-    EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}), 0);
-}
-
 // A second X client holds a passive grab of a key, as the desktop does for its bindings; true
 // when the key reached it.
 bool DesktopGets(int keycode, int modifiers, const QString& keys) {
@@ -110,7 +57,7 @@ bool DesktopGets(int keycode, int modifiers, const QString& keys) {
         probe.waitForFinished();
         return false;
     }
-    PressKeys(keys);
+    test::PressKeys(keys);
     probe.waitForFinished(10000);
     return probe.readAll().startsWith("pressed");
 }
@@ -130,7 +77,7 @@ protected:
 class KeyboardGrabTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!gDisplayReady) {
+        if (!test::DisplayReady()) {
             GTEST_SKIP() << "needs Xvfb and xdotool";
         }
         m_window = std::make_unique<KeyWindow>();
@@ -255,18 +202,3 @@ TEST_F(KeyboardGrabTest, DesktopKeysComeToTheWidgetWhileHeld) {
 
 } // namespace
 } // namespace kovrel::controls
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (!::testing::GTEST_FLAG(list_tests)) {
-        kovrel::controls::gDisplayReady = kovrel::controls::StartDisplay();
-    }
-    ::setenv("QT_QPA_PLATFORM", kovrel::controls::gDisplayReady ? "xcb" : "offscreen", 1);
-    int result = 0;
-    {
-        QApplication application(argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    kovrel::controls::StopDisplay();
-    return result;
-}

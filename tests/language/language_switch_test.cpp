@@ -1,5 +1,5 @@
-// Switching language: the flag, the stored choice in both files, the reload, and a program
-// folder that cannot be written.
+// Switching language: the flag, the stored choice in the per-user file only, the reload, and a
+// program folder that cannot be written.
 
 #include "language_test_files.h"
 
@@ -33,14 +33,16 @@ std::string FileContent(const std::filesystem::path& file) {
 
 using LanguageSwitch = LanguageFilesTest;
 
-TEST_F(LanguageSwitch, WritesTheChoiceToBothFilesAndReloads) {
+TEST_F(LanguageSwitch, StoresTheChoicePerUserOnlyAndReloads) {
     WriteLanguageFile(std::string("[LANGUAGE]\nlanguage=0\n") + kTexts);
     LoadLanguageTable();
     ASSERT_EQ(LanguageText("MACRO_NEW_PREFIX"), u"宏");
+    // The program folder belongs to the installation: a switch never writes into it.
+    const std::string shipped = FileContent(languageFile);
 
     SwitchLanguage(kLanguageEnglish);
     EXPECT_EQ(LanguageSwitchFlag(), 1);
-    EXPECT_EQ(StoredChoice(languageFile), u"1");
+    EXPECT_EQ(FileContent(languageFile), shipped);
     EXPECT_EQ(StoredChoice(userSettingsFile), u"1");
     EXPECT_EQ(LanguageText("MACRO_NEW_PREFIX"), u"Macro");
     EXPECT_EQ(ReadLanguageString("MENU_1"), u"Import");
@@ -49,7 +51,7 @@ TEST_F(LanguageSwitch, WritesTheChoiceToBothFilesAndReloads) {
 
     SwitchLanguage(kLanguageChinese);
     EXPECT_EQ(LanguageSwitchFlag(), 0);
-    EXPECT_EQ(StoredChoice(languageFile), u"0");
+    EXPECT_EQ(FileContent(languageFile), shipped);
     EXPECT_EQ(StoredChoice(userSettingsFile), u"0");
     EXPECT_EQ(LanguageText("MACRO_NEW_PREFIX"), u"宏");
     EXPECT_EQ(ReadLanguageString("MENU_1"), u"导入");
@@ -130,7 +132,7 @@ TEST_F(LanguageSwitch, AnyOtherValueMeansChinese) {
     WriteLanguageFile(kTexts);
     SwitchLanguage(7);
     EXPECT_EQ(LanguageSwitchFlag(), 0);
-    EXPECT_EQ(StoredChoice(languageFile), u"0");
+    EXPECT_EQ(StoredChoice(userSettingsFile), u"0");
     EXPECT_EQ(LanguageText("MACRO_NEW_PREFIX"), u"宏");
 }
 

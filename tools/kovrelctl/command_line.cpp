@@ -1,5 +1,8 @@
 #include "command_line.h"
 
+#include "generated_docs.h"
+#include "kovrel_version.h"
+
 #include <iostream>
 
 namespace kovrel::kovrelctl {
@@ -12,6 +15,8 @@ CommandLine::CommandLine()
            "if it kept unapplied changes, kovrelctl prints a line saying so.",
            "kovrelctl") {
     app_.require_subcommand(1);
+    app_.set_version_flag("--version", std::string("kovrelctl ") + KOVREL_VERSION,
+                          "Print kovrelctl's version and exit");
 }
 
 void CommandLine::OnRun(CLI::App* command, std::function<int()> handler) {
@@ -19,11 +24,26 @@ void CommandLine::OnRun(CLI::App* command, std::function<int()> handler) {
 }
 
 int CommandLine::Run(int argc, char** argv) {
+    // The build's own questions (generated_docs.h), answered from the table registered so far.
+    if (argc == 3 && std::string_view(argv[1]) == "--generate") {
+        const std::string_view what = argv[2];
+        if (what == "bash-completion") {
+            std::cout << BashCompletion(app_);
+            return kExitOk;
+        }
+        if (what == "man-commands") {
+            std::cout << ManCommands(app_);
+            return kExitOk;
+        }
+        return Fail(kExitUsage, "--generate takes bash-completion or man-commands");
+    }
     try {
         app_.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return app_.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
+        return app_.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app_.exit(e);
     } catch (const CLI::ParseError& e) {
         std::string what = e.what();

@@ -41,6 +41,8 @@ QPixmap DrawIcon(int size, const QColor& lamp, bool lit) {
     return pixmap;
 }
 
+const QColor kProgramLamp(0x88, 0x90, 0x9c);
+
 QIcon DrawStatusIcon(const QColor& lamp, bool lit) {
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64}) {
@@ -54,7 +56,7 @@ QIcon DrawStatusIcon(const QColor& lamp, bool lit) {
 QIcon StatusIcon(int resourceId) {
     switch (resourceId) {
     case kIconProgram:
-        return DrawStatusIcon(QColor(0x88, 0x90, 0x9c), false);
+        return DrawStatusIcon(kProgramLamp, false);
     case kIconConnected:
         return DrawStatusIcon(QColor(0x3c, 0xd0, 0x70), true);
     case kIconActivity:
@@ -62,6 +64,10 @@ QIcon StatusIcon(int resourceId) {
     default:
         return {};
     }
+}
+
+QPixmap ProgramIconPixmap(int size) {
+    return DrawIcon(size, kProgramLamp, false);
 }
 
 } // namespace kovrel::app

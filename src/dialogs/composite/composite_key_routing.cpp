@@ -9,12 +9,12 @@
 namespace kovrel::dialogs::composite {
 
 bool Kovrel_DlgComposite::RouteCaptureEvent(QKeyEvent& event) {
-    return controls::RouteKeyEvent(event, CaptureMode::SingleKey, capture_);
+    return translator_.Route(event, CaptureMode::SingleKey, capture_);
 }
 
 bool Kovrel_DlgComposite::RouteRecordingEvent(QKeyEvent& event) {
     const int rowsBefore = static_cast<int>(macroEditor_.Rows().size());
-    const bool swallowed = controls::RecordKeyEvent(event, macroEditor_, EventTimeMs(event));
+    const bool swallowed = translator_.Record(event, macroEditor_, EventTimeMs(event));
     if (swallowed) {
         macroPage_.ShowRecordedRows(rowsBefore);
     }

@@ -17,6 +17,7 @@
 //   on_screen_keyboard.cpp    the on-screen keyboard button
 //   macro_memory_meter.cpp    the meter of the keyboard's macro memory
 
+#include "controls/key_event_translation.h"
 #include "dialogs/composite/composite_key_hooks.h"
 #include "dialogs/composite/composite_pages.h"
 #include "dialogs/composite/macro_page.h"
@@ -123,6 +124,8 @@ private:
     MacroPage macroPage_;
     SingleKeyCapture capture_;
     CompositeKeyHooks hooks_;
+    // Which keys are down, so that a press of a key already down counts as its repeat.
+    controls::KeyEventTranslator translator_;
     // Held only while recording.
     std::unique_ptr<controls::KeyboardGrab> grab_;
     // Times of key events: their own time stamps when the platform gives them, else this clock.

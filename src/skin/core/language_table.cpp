@@ -94,11 +94,10 @@ void SwitchLanguage(int language) {
     const int choice = language == kLanguageEnglish ? kLanguageEnglish : kLanguageChinese;
     SetLanguageSwitchFlag(choice);
     const std::u16string value = choice == kLanguageEnglish ? u"1" : u"0";
-    const LanguageFiles files = CurrentLanguageFiles();
-    // Both writes may fail (an installed program folder is read-only); the flag set above still
-    // holds for this run, and the per-user copy is the one that outlives it.
-    platform::WriteIniString(u"language", kLanguageChoiceKey, value, files.languageFile);
-    StoreUserChoice(files.userSettingsFile, value);
+    // Only the per-user copy is written: the program folder belongs to the installation (and
+    // is read-only once installed), and the per-user choice wins over the shipped one anyway.
+    // A failed write still leaves the flag set above for the rest of the run.
+    StoreUserChoice(CurrentLanguageFiles().userSettingsFile, value);
     LoadLanguageTable();
 }
 

@@ -21,10 +21,9 @@ std::u16string LanguageText(std::string_view key);
 void LoadLanguageTable();
 
 // The language part of a switch to Chinese (0) or English (1): sets the switch flag, stores the
-// choice as "%d" under "language"/"language" in language.ini and under "LANGUAGE"/"language" in
-// the per-user settings file (a failed write is ignored; the flag alone keeps English on for the
-// run, and the per-user value carries the choice when the program folder is read-only), and
-// reloads the table. Any value other than 1 means Chinese.
+// choice as "%d" under "LANGUAGE"/"language" in the per-user settings file (a failed write is
+// ignored; the flag alone keeps the language for the run), and reloads the table. language.ini
+// in the program folder is never written. Any value other than 1 means Chinese.
 //
 // It does not touch any window. The main window's handler of the switch commands calls it first
 // and then re-applies its own texts: its button captions and tool tips read again with
