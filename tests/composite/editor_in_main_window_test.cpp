@@ -146,8 +146,9 @@ TEST_F(EditorInMainWindow, TheKeyboardLeavingOrTheProgramEndingClosesItAsCancell
     EXPECT_EQ(link->Editor()->OpenCount(), 0);
 
     ASSERT_TRUE(control->Call(ControlOp::Plug));
-    ASSERT_TRUE(WaitUntil([&] { return presence->LastKnownCount() == 1; }));
-    ASSERT_TRUE(presence->WaitIdle(std::chrono::seconds(10)));
+    ASSERT_TRUE(WaitUntil([&] {
+        return presence->LastKnownCount() == 1 && presence->WaitIdle(std::chrono::milliseconds(0));
+    }));
     EXPECT_TRUE(ClickWhileOpen(kKeyA, [&](Kovrel_DlgComposite& editor) {
         Press(editor, 97, Qt::Key_Control, Qt::ControlModifier);
         window->OnCommand(ids::kClose); // quits the program
