@@ -116,6 +116,7 @@ TEST(CompositeKeyHooks, AFaultInTheHandlerRemovesTheHooksAndRunsTheFaultHandler)
     int faults = 0;
     int handled = 0;
     hooks.Install(
+        &window,
         [&](QKeyEvent&) -> bool {
             ++handled;
             throw std::runtime_error("broken");
@@ -137,7 +138,7 @@ TEST(CompositeKeyHooks, OneKeyEventBubblingToItsParentsIsHandledOnce) {
     window.show();
     CompositeKeyHooks hooks;
     int handled = 0;
-    hooks.Install([&](QKeyEvent&) {
+    hooks.Install(&window, [&](QKeyEvent&) {
         ++handled;
         return false; // passed on: the child ignores it and it goes to the window
     });
@@ -147,6 +148,24 @@ TEST(CompositeKeyHooks, OneKeyEventBubblingToItsParentsIsHandledOnce) {
         QApplication::sendEvent(child, &press);
         EXPECT_EQ(handled, i);
     }
+}
+
+TEST(CompositeKeyHooks, KeysOfOtherWindowsAreTheirs) {
+    QWidget editor;
+    QWidget other; // a message box the editor shows, the main window
+    editor.show();
+    other.show();
+    CompositeKeyHooks hooks;
+    int handled = 0;
+    hooks.Install(&editor, [&](QKeyEvent&) {
+        ++handled;
+        return true;
+    });
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 36, 0, 0);
+    QApplication::sendEvent(&other, &enter);
+    EXPECT_EQ(handled, 0);
+    QApplication::sendEvent(&editor, &enter);
+    EXPECT_EQ(handled, 1);
 }
 
 } // namespace

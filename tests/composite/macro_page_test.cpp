@@ -15,8 +15,8 @@
 #include "skin/core/language_table.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 
 namespace kovrel::dialogs::composite::test {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QWidget>
 #include <QtDebug>
 
 #include <exception>
@@ -12,10 +13,11 @@ CompositeKeyHooks::~CompositeKeyHooks() {
     Remove();
 }
 
-void CompositeKeyHooks::Install(Handler handler, FaultHandler fault) {
+void CompositeKeyHooks::Install(QWidget* window, Handler handler, FaultHandler fault) {
     if (!handler_) {
         QCoreApplication::instance()->installEventFilter(this);
     }
+    window_ = window;
     handler_ = std::move(handler);
     fault_ = std::move(fault);
     lastEvent_ = nullptr;
@@ -44,7 +46,8 @@ bool CompositeKeyHooks::IsSameEventBubbling(const QObject* watched, const QEvent
 
 bool CompositeKeyHooks::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (!handler_ || !watched->isWidgetType()) {
+    if (!handler_ || !watched->isWidgetType() || !window_ ||
+        static_cast<QWidget*>(watched)->window() != window_) {
         return false;
     }
     if (type == QEvent::ShortcutOverride) {

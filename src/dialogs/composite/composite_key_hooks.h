@@ -1,8 +1,10 @@
 #pragma once
-// Where the editor's keyboard hooks stand on this platform: while installed, every key event the
-// application receives goes to the handler first, before any control sees it (the thread hook of
-// the editor's own thread did the same). The handler says whether the event is swallowed. While
-// installed, no shortcut takes a key away from the handler.
+// Where the editor's keyboard hooks stand on this platform: while installed, every key event that
+// reaches the editor's window goes to the handler first, before any of its controls sees it. The
+// handler says whether the event is swallowed. While installed, no shortcut takes a key away from
+// the handler. Keys typed into other windows (a message box the editor shows, the main window)
+// are theirs: a hook of the whole thread would have taken Enter from a message box as the key to
+// capture.
 //
 // A handler that throws is a fault in the editor's code: the hooks are removed, the fault
 // handler runs (the editor stops recording, which releases the keyboard grab) and the event is
@@ -14,6 +16,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QWidget;
 
 namespace kovrel::dialogs::composite {
 
@@ -26,8 +29,9 @@ public:
     CompositeKeyHooks() = default;
     ~CompositeKeyHooks() override;
 
-    // Installs the hooks with `handler` (replacing one installed before).
-    void Install(Handler handler, FaultHandler fault = {});
+    // Installs the hooks with `handler` (replacing one installed before) for the key events of
+    // `window` and its controls.
+    void Install(QWidget* window, Handler handler, FaultHandler fault = {});
     void Remove();
     bool Installed() const { return static_cast<bool>(handler_); }
 
@@ -35,6 +39,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QPointer<QWidget> window_;
     Handler handler_;
     FaultHandler fault_;
     bool IsSameEventBubbling(const QObject* watched, const QEvent* event) const;

@@ -408,14 +408,15 @@ void Kovrel_DlgComposite::InstallCaptureHooks() {
     if (!hooks_.Installed()) {
         translator_.Reset();
     }
-    hooks_.Install([this](QKeyEvent& event) { return RouteCaptureEvent(event); });
+    hooks_.Install(this, [this](QKeyEvent& event) { return RouteCaptureEvent(event); });
 }
 
 void Kovrel_DlgComposite::OnRecordingChanged(bool recording) {
     if (recording) {
         translator_.Reset();
-        hooks_.Install([this](QKeyEvent& event) { return RouteRecordingEvent(event); },
-                       [this] { macroPage_.StopRecording(); });
+        hooks_.Install(
+            this, [this](QKeyEvent& event) { return RouteRecordingEvent(event); },
+            [this] { macroPage_.StopRecording(); });
         // The desktop keeps its keyboard unless recording: Alt+Tab, the Super keys and the
         // shortcuts are then recorded instead of acting. Losing the grab (another window took
         // the focus, the editor hid) ends the recording.
