@@ -19,9 +19,9 @@
 // controls/key_event_translation.h for the Qt side):
 //
 //     // recording: the macro editing model is the sink
-//     return controls::RecordKeyEvent(*event, macroEditor, NowMs());
+//     return m_keys.Record(*event, macroEditor, NowMs());  // a controls::KeyEventTranslator
 //     // single-key capture: the capture page implements HookEventSink
-//     return controls::RouteKeyEvent(*event, CaptureMode::SingleKey, capturePage);
+//     return m_keys.Route(*event, CaptureMode::SingleKey, capturePage);
 //
 // No Qt here: the core gets a WindowsKey (model/evdev_keys.h) and what the key did.
 

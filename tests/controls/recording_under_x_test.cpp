@@ -1,6 +1,6 @@
 // Recording from real key events on an X server (a private Xvfb, keys from xdotool by key code):
 // the window grabs the keyboard and hands every key event to the macro editing model through
-// RecordKeyEvent, as the editor does while recording.
+// a KeyEventTranslator, as the editor does while recording.
 
 #include "controls/key_event_translation.h"
 #include "controls/keyboard_grab.h"
