@@ -1,12 +1,17 @@
 #include "model/macro_memory.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kovrel {
 
 MacroMemoryUse AssessMacroMemory(std::span<const MacroRecord> macros, int space) {
+    return AssessMacroMemory(MacroImageSizes(macros), space);
+}
+
+MacroMemoryUse AssessMacroMemory(const MacroImageSize& sizes, int space) {
     MacroMemoryUse use;
-    use.sizes = MacroImageSizes(macros);
+    use.sizes = sizes;
     use.space = space;
     if (space <= 0) {
         use.fit = MacroMemoryFit::Unknown;
@@ -21,15 +26,24 @@ MacroMemoryUse AssessMacroMemory(std::span<const MacroRecord> macros, int space)
 }
 
 MacroMemoryUse AssessEditedMacros(const MacroEditor& editor, int space) {
-    std::vector<MacroRecord> macros;
-    macros.reserve(editor.Entries().size());
-    for (const MacroEditor::Entry& entry : editor.Entries()) {
-        macros.push_back(entry.record);
+    // Runs after every recorded event: the list's actions are counted, not copied (a full list
+    // holds 200000 of them). The image's own rules give the size of the list without actions;
+    // each action adds its four bytes to both sizes.
+    std::vector<MacroRecord> withoutActions;
+    withoutActions.reserve(editor.Entries().size());
+    std::size_t actionBytes = 0;
+    for (std::size_t i = 0; i < editor.Entries().size(); ++i) {
+        const MacroRecord& record = editor.Entries()[i].record;
+        withoutActions.push_back(
+            MacroRecord{record.name, record.cycles, record.newFlag, record.macroId, {}});
+        const std::size_t actions =
+            static_cast<int>(i) == editor.Current() ? editor.Rows().size() : record.actions.size();
+        actionBytes += 4 * std::min<std::size_t>(actions, kMaxMacroActions);
     }
-    if (editor.Current() >= 0 && editor.Current() < static_cast<int>(macros.size())) {
-        macros[editor.Current()].actions = editor.Rows();
-    }
-    return AssessMacroMemory(macros, space);
+    MacroMemoryUse use = AssessMacroMemory(withoutActions, space);
+    use.sizes.withoutNames += actionBytes;
+    use.sizes.withNames += actionBytes;
+    return AssessMacroMemory(use.sizes, space);
 }
 
 } // namespace kovrel

@@ -23,6 +23,7 @@ struct MacroMemoryUse {
 };
 
 MacroMemoryUse AssessMacroMemory(std::span<const MacroRecord> macros, int space);
+MacroMemoryUse AssessMacroMemory(const MacroImageSize& sizes, int space);
 
 // The editor's list as committing it now would store it: the current macro with the action rows
 // and cycle count the editor shows.

@@ -33,7 +33,7 @@ TEST(MacroMemory, EachStateStartsWhereTheDownloadWouldDecide) {
         EXPECT_EQ(use.sizes.withoutNames, 30u);
         EXPECT_EQ(use.sizes.withNames, 34u);
     }
-    EXPECT_EQ(AssessMacroMemory({}, 16).fit, MacroMemoryFit::WithNames); // the header alone
+    EXPECT_EQ(AssessMacroMemory(std::vector<MacroRecord>{}, 16).fit, MacroMemoryFit::WithNames); // the header alone
 }
 
 TEST(MacroMemory, TheEditorsListCountsTheRowsItShows) {
@@ -54,6 +54,33 @@ TEST(MacroMemory, TheEditorsListCountsTheRowsItShows) {
     editor.DeleteSelectedAction();
     editor.DeleteSelectedAction();
     EXPECT_EQ(AssessEditedMacros(editor, 4096).sizes.withNames, 34u);
+}
+
+TEST(MacroMemory, TheEditorsCountAgreesWithTheImageOfTheCommittedList) {
+    ConfigurationStore store;
+    std::vector<MacroRecord> macros;
+    for (int m = 0; m < 7; ++m) {
+        MacroRecord macro = Ab();
+        macro.macroId = static_cast<std::uint16_t>(m + 1);
+        macro.name = std::u16string(static_cast<std::size_t>(m * 40), u'x'); // up to 240
+        macro.actions.resize(static_cast<std::size_t>(m * 300), MacroAction{10, 0x1E, 0});
+        macros.push_back(macro);
+    }
+    {
+        auto lock = store.Acquire();
+        store.Data().macros = macros;
+    }
+    MacroEditor editor(store);
+    editor.Open(true);
+    editor.MakeCurrent(3);
+    editor.StartRecording(0);
+    editor.OnKeyEvent(0x42, 0x30u << 16, 10);
+    const MacroImageSize counted = AssessEditedMacros(editor, 4096).sizes;
+    editor.CommitMacros();
+    auto lock = store.Acquire();
+    const MacroImageSize image = MacroImageSizes(store.Data().macros);
+    EXPECT_EQ(counted.withoutNames, image.withoutNames);
+    EXPECT_EQ(counted.withNames, image.withNames);
 }
 
 } // namespace
