@@ -14,6 +14,7 @@
 #include "profiles/settings.h"
 #include "skin/core/language_table.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -151,6 +152,7 @@ TEST_F(MacroPageTest, TheGrabAndTheHooksLastExactlyAsLongAsTheRecording) {
         const char* what;
         std::function<void()> stop;
     };
+    QWidget other; // a window that takes the focus
     const Case cases[] = {
         {"the record button again", [this] { Command(ids::kRecord); }},
         {"another page", [this] { Command(ids::kMediaPage); }},
@@ -158,6 +160,12 @@ TEST_F(MacroPageTest, TheGrabAndTheHooksLastExactlyAsLongAsTheRecording) {
         {"the delay column", [this] { List().selectedCellClicked(0, 2); }},
         {"Cancel", [this] { Command(ids::kCancel); }},
         {"OK", [this] { Command(ids::kOk); }},
+        {"another window taking the focus",
+         [&other] {
+             other.show();
+             QApplication::setActiveWindow(&other);
+             QCoreApplication::processEvents();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
