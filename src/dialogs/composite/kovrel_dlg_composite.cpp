@@ -280,8 +280,12 @@ void Kovrel_DlgComposite::OnCaptured(KeyId key) {
 
 void Kovrel_DlgComposite::SetModified(bool modified) {
     modified_ = modified;
-    if (QWidget* apply = Template().Control(ids::kApply)) {
+    if (auto* apply = Template().ControlAs<skin::CPngButton>(ids::kApply)) {
         apply->setEnabled(modified);
+        // The caption dims with the button's face, so a disabled Apply reads as one.
+        apply->SetCaptionFont(true, 9, QStringLiteral("Tahoma"),
+                              modified ? skin::MakeColorRef(255, 255, 255)
+                                       : skin::MakeColorRef(0x5c, 0x62, 0x6c));
     }
 }
 
