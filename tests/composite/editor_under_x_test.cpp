@@ -173,6 +173,8 @@ TEST_F(EditorUnderX, AKeyClickedOpensTheEditorBesideItWhichCapturesKeysAndSavesT
         const QRect key(keyA.mapToGlobal(QPoint(0, 0)), keyA.size());
         EXPECT_EQ(editor.pos(), dialogs::composite::EditorPosition(key, editor.size(),
                                                                    editor.screen()->geometry()));
+        EXPECT_FALSE(editor.frameGeometry().intersects(key)) << "the editor covers the key";
+        EXPECT_TRUE(editor.screen()->geometry().contains(editor.frameGeometry()));
         ASSERT_TRUE(Keys({QStringLiteral("key"), QString::number(kXRightCtrl)}));
         EXPECT_TRUE(WaitUntil([&] { return Field() == QStringLiteral("Right Ctrl"); }));
         ClickEditor(editor_ids::kOk);
