@@ -13,6 +13,7 @@
 #include "dialogs/composite/composite_ids.h"
 #include "dialogs/composite/kovrel_dlg_composite.h"
 #include "model/configuration_store.h"
+#include "model/keyboard_access.h"
 #include "model/key_controls.h"
 #include "skin/core/language_table.h"
 #include "skin/widgets/png_button.h"
@@ -64,7 +65,9 @@ protected:
         window->OnCommand(controlId);
         return opened;
     }
-    int Area() { return window->Keyboard().currentProfile.Get(); }
+    // The area the editor works on: the keyboard's current profile, 0 while none is known (the
+    // keyboard unplugged).
+    int Area() { return ActiveProfile(window->Keyboard().currentProfile); }
     KeyRecord Record(int number) {
         auto lock = WorkingStore().Acquire();
         return WorkingStore().Data().Record(Area(), number);
