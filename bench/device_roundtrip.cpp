@@ -5,6 +5,10 @@
 // as counters (microseconds).
 //
 // The daemon runs in private temporary folders, started and stopped by the benchmark.
+//
+// KOVREL_BENCH_HIDRAW=1 measures the real-keyboard path instead: the daemon under umockdev's
+// preload serves a mock hidraw node (a pseudo-terminal) with the virtual keyboard at its far end
+// in this process, applying the same simulated transfer time.
 
 #include "device/current_profile.h"
 #include "device/device_link.h"
@@ -12,12 +16,23 @@
 
 #include <benchmark/benchmark.h>
 
+#ifdef KOVREL_BENCH_WITH_HIDRAW
+#include "mock_hidraw_bed.h"
+#include "node_keyboard.h"
+#endif
+
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -25,6 +40,11 @@ extern char** environ;
 namespace {
 
 using namespace kovrel;
+
+bool HidrawPath() {
+    const char* value = std::getenv("KOVREL_BENCH_HIDRAW");
+    return value && std::string(value) == "1";
+}
 
 class BenchDaemon {
 public:
@@ -36,13 +56,44 @@ public:
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         ::setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-        ::setenv("VARNOLT_VIRTUAL", "1", 1);
+        ::setenv("VARNOLT_VIRTUAL", HidrawPath() ? "0" : "1", 1);
+        std::vector<std::string> extra;
+#ifdef KOVREL_BENCH_WITH_HIDRAW
+        if (HidrawPath()) {
+            const auto lists = root_ / "config" / "Kovrel_Ostrel" / "keyboards.d";
+            std::filesystem::create_directories(lists);
+            std::ofstream(lists / "bench.list")
+                << "[Bench keyboard]\nvendor = 0x7A01\nproduct = 0x0B02\ninterface = 1\n";
+            bed_ = std::make_unique<testing::MockHidrawBed>();
+            const auto node = bed_->Add({0x7A01, 0x0B02, 1, "Bench keyboard",
+                                         testing::VendorKeyboardDescriptor()});
+            far_ = std::make_unique<testing::NodeKeyboard>(bed_->NodeFd(node), keyboard_);
+            extra = bed_->Environment();
+        }
+#endif
+        std::vector<std::string> env(extra);
+        for (char** e = environ; *e; ++e) {
+            env.emplace_back(*e);
+        }
+        std::vector<char*> envp;
+        for (auto& entry : env) {
+            envp.push_back(entry.data());
+        }
+        envp.push_back(nullptr);
         const auto program =
             std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Varnolt";
         std::string path = program.string();
         char* argv[] = {path.data(), nullptr};
-        posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ);
+        posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, envp.data());
         ready_ = control_.Connect(std::chrono::seconds(10));
+        // The keyboard is found once the daemon has enumerated; wait for it.
+        for (int i = 0; ready_ && i < 500 && control_.Welcome().names.empty(); ++i) {
+            varnolt::ControlClient again;
+            if (again.Connect(std::chrono::seconds(1)) && !again.Welcome().names.empty()) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     ~BenchDaemon() {
         if (pid_ > 0) {
@@ -54,10 +105,21 @@ public:
     }
     bool Ready() const { return ready_; }
     void SetDelay(std::int64_t microseconds) {
+#ifdef KOVREL_BENCH_WITH_HIDRAW
+        if (far_) {
+            far_->SetDelay(std::chrono::microseconds(microseconds));
+            return;
+        }
+#endif
         control_.Call(varnolt::ControlOp::SetDelay, microseconds);
     }
 
 private:
+#ifdef KOVREL_BENCH_WITH_HIDRAW
+    firmware::VirtualKeyboard keyboard_;
+    std::unique_ptr<testing::MockHidrawBed> bed_;
+    std::unique_ptr<testing::NodeKeyboard> far_;
+#endif
     std::filesystem::path root_;
     pid_t pid_ = 0;
     varnolt::ControlClient control_;
@@ -86,6 +148,7 @@ void CommandRoundTrip(benchmark::State& state) {
         return;
     }
     Daemon().SetDelay(state.range(0));
+    state.SetLabel(HidrawPath() ? "mock hidraw node" : "virtual keyboard in the daemon");
     auto& link = Link();
     std::vector<double> samples;
     samples.reserve(100000);

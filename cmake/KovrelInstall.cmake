@@ -28,6 +28,13 @@ install(DIRECTORY DESTINATION ${KOVREL_PROGRAM_DIR}/Package)
 install(DIRECTORY ${KOVREL_BIN_DIR}/Package/ DESTINATION ${KOVREL_PROGRAM_DIR}/Package
         USE_SOURCE_PERMISSIONS OPTIONAL)
 
+# Real keyboards: the keyboard list beside Varnolt, and the udev rule the build made from it
+# (postinst reloads udev for it).
+if(TARGET varnolt_keyboard_list)
+  install(FILES ${KOVREL_BIN_DIR}/keyboards.list DESTINATION ${KOVREL_PROGRAM_DIR})
+  install(FILES ${KOVREL_BIN_DIR}/70-kovrel-keyboards.rules DESTINATION lib/udev/rules.d)
+endif()
+
 # <prefix>/bin: relative links, valid under any prefix.
 set(links_dir ${KOVREL_GENERATED_DIR}/bin-links)
 file(MAKE_DIRECTORY ${links_dir})

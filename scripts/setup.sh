@@ -9,6 +9,7 @@ packages=(
   libudev-dev libcli11-dev nlohmann-json3-dev
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth trayer xdotool
+  umockdev libumockdev-dev
   scdoc bash-completion lintian appstream desktop-file-utils
   libxcb1-dev libxcb-xkb-dev
 )

@@ -1,12 +1,15 @@
-// Varnolt: the per-user keyboard daemon. It owns the keyboards (the virtual keyboard when
-// enabled) and serves libOndrel.so clients over a Unix socket in the user's runtime folder.
-// A second start finds the first one's lock and leaves quietly with exit code 0.
+// Varnolt: the per-user keyboard daemon. It owns the keyboards (the hidraw nodes the keyboard
+// list names, and the virtual keyboard when enabled) and serves libOndrel.so clients over a Unix
+// socket in the user's runtime folder. A second start finds the first one's lock and leaves quietly
+// with exit code 0.
 
 #include "varnolt/daemon/daemon_settings.h"
 #include "varnolt/daemon/event_loop.h"
+#include "varnolt/daemon/hidraw_keyboards.h"
 #include "varnolt/daemon/instance_lock.h"
 #include "varnolt/daemon/server.h"
 #include "varnolt/daemon/virtual_keyboard_host.h"
+#include "varnolt/hid/keyboard_list_files.h"
 #include "varnolt/protocol/runtime_paths.h"
 
 #include "kovrel_version.h"
@@ -100,6 +103,14 @@ int main(int argc, char** argv) {
 
     Server server(loop, std::move(listener));
     const DaemonSettings settings = LoadDaemonSettings();
+    // Real keyboards are always served, and found before the virtual keyboard is plugged in, so
+    // a real keyboard present at start is the one commands go to.
+    for (const auto& problem : LoadKeyboardLists(DefaultKeyboardListLocations()).problems) {
+        std::cerr << "Varnolt: " << problem << "\n";
+    }
+    HidrawKeyboards hidraw(loop, server,
+                           [] { return LoadKeyboardLists(DefaultKeyboardListLocations()).models; });
+    hidraw.Start();
     std::unique_ptr<VirtualKeyboardHost> host;
     if (settings.virtualKeyboard) {
         host = std::make_unique<VirtualKeyboardHost>(

@@ -3,7 +3,8 @@
 namespace kovrel::app {
 
 InterfaceServices::InterfaceServices() : previous_(platform::CurrentServices()) {
-    platform::CurrentServices() = platform::Services{&window, &messageBox, &tray, &launcher};
+    platform::CurrentServices() =
+        platform::Services{&window, &messageBox, &tray, &launcher, &writerLockWait};
 }
 
 InterfaceServices::~InterfaceServices() {

@@ -1,7 +1,8 @@
 #pragma once
 // The application's implementations of the interface services, installed into
 // platform::CurrentServices() for their lifetime (the previous ones come back afterwards):
-// the window link, the message box, the tray status and the process launcher.
+// the window link, the message box, the tray status, the process launcher and the wait for the
+// configuration writer's lock.
 //
 // Order at the end of the run: Close() first (on the interface thread), which releases every
 // worker waiting for the interface thread; then stop the workers (device presence, request
@@ -9,6 +10,7 @@
 
 #include "app/qt_message_box.h"
 #include "app/qt_window_link.h"
+#include "app/qt_writer_lock_wait.h"
 #include "app/tray_status_relay.h"
 #include "platform/process_launcher.h"
 #include "platform/services.h"
@@ -29,6 +31,7 @@ public:
     QtMessageBox messageBox;
     TrayStatusRelay tray;
     platform::ProcessLauncher launcher;
+    QtWriterLockWait writerLockWait;
 
 private:
     platform::Services previous_;

@@ -62,7 +62,7 @@ int ApplyConfiguration(ConfigurationStore& working, ConfigurationStore& applied,
         Configuration snapshot;
         snapshot.header = source.header;
         RewriteHeader(snapshot.header, static_cast<std::uint16_t>(source.macros.size()),
-                      source.textTotal);
+                      static_cast<std::uint32_t>(source.textTotal));
         snapshot.records = source.records;
         snapshot.macros = source.macros;
         snapshot.texts = source.texts;

@@ -35,7 +35,8 @@ struct Configuration {
     std::array<KeyRecord, kRecordCount> records{};
     std::vector<MacroRecord> macros;
     std::array<TextEntry, kRecordCount> texts{};
-    std::uint32_t textTotal = 0; // sum of all text sizes
+    // Sum of all text sizes, in 64 bits so that no number of texts can wrap it.
+    std::uint64_t textTotal = 0;
     // The text area laid out by ApplyConfiguration (applied store only).
     std::vector<std::uint8_t> textArea;
     // Set when reading the keyboard failed and this empty configuration stands in for what the

@@ -14,6 +14,10 @@ namespace kovrel::platform {
 
 namespace fs = std::filesystem;
 
+ssize_t FileSystemCalls::Read(int fd, void* data, std::size_t size) {
+    return ::read(fd, data, size);
+}
+
 namespace {
 
 class PosixFileSystemCalls final : public FileSystemCalls {

@@ -1,6 +1,7 @@
 #pragma once
 // The few system calls WriteFileAtomically makes, behind an interface so tests can make them fail
-// (a short write, EINTR, ENOSPC, a failing rename) and check that nothing is left behind.
+// (a short write, EINTR, ENOSPC, a failing rename) and check that nothing is left behind. Reading
+// a configuration file goes through Open, Read and Close too, so tests can count its opens.
 // Each call returns what the system call returns and sets errno the same way.
 
 #include <cstddef>
@@ -17,6 +18,8 @@ public:
     virtual int Close(int fd) = 0;
     virtual int Rename(const char* from, const char* to) = 0;
     virtual int Unlink(const char* path) = 0;
+    // Not pure, so fakes written for the writer need not provide it: ::read.
+    virtual ssize_t Read(int fd, void* data, std::size_t size);
 };
 
 // The real calls.

@@ -10,12 +10,15 @@ class WindowLink;
 class MessageBox;
 class TrayStatus;
 class Launcher;
+class WriterLockWait;
 
 struct Services {
     WindowLink* window = nullptr;
     MessageBox* messageBox = nullptr;
     TrayStatus* tray = nullptr;
     Launcher* launcher = nullptr;
+    // How a taker of the configuration writer's lock waits (platform/writer_lock.h).
+    WriterLockWait* writerLockWait = nullptr;
 };
 
 // Not thread-safe to change: install before any worker starts, clear after they stopped.

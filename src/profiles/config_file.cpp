@@ -7,15 +7,21 @@
 #include "model/profile_block.h"
 #include "model/user_messages.h"
 #include "platform/atomic_file.h"
+#include "platform/file_system_calls.h"
 #include "platform/text.h"
 #include "profiles/config_file_format.h"
+#include "profiles/config_writer.h"
+#include "profiles/local_parts.h"
 #include "profiles/profile_window.h"
 #include "profiles/settings.h"
 #include "skin/core/language_table.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <new>
 #include <optional>
+#include <sys/stat.h>
 #include <system_error>
 #include <vector>
 
@@ -24,74 +30,105 @@ namespace {
 
 constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
 
-enum class ReadStatus { Ok, Missing, CannotOpen, TooShort, NoMemory };
-
-// Reads the first `count` bytes of an open file.
-ReadStatus ReadPrefix(std::ifstream& in, std::size_t count, std::vector<std::uint8_t>& out) {
-    try {
-        out.resize(count);
-    } catch (const std::bad_alloc&) {
-        return ReadStatus::NoMemory;
+// An open file descriptor, closed through the file-system seam.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() {
+        if (fd_ >= 0) {
+            platform::CurrentFileSystemCalls().Close(fd_);
+        }
     }
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(count));
-    return in.gcount() == static_cast<std::streamsize>(count) ? ReadStatus::Ok
-                                                              : ReadStatus::TooShort;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int Fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Reads exactly out.size() bytes from the descriptor's current position.
+bool ReadExactly(int fd, std::span<std::uint8_t> out) {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got =
+            platform::CurrentFileSystemCalls().Read(fd, out.data() + done, out.size() - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
-// Opens a configuration file and reads what its header promises (at most the file's size).
-ReadStatus ReadConfigurationBytes(const std::filesystem::path& path, std::uint64_t& fileSize,
-                                  std::vector<std::uint8_t>& out) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        return ReadStatus::Missing;
+FileProblem ProblemOf(ParseResult result) {
+    switch (result) {
+    case ParseResult::Ok:
+        return FileProblem::None;
+    case ParseResult::Truncated:
+        return FileProblem::Truncated;
+    case ParseResult::TooManyMacros:
+        return FileProblem::TooManyMacros;
+    case ParseResult::BadText:
+        return FileProblem::BadText;
+    case ParseResult::TextsTooLarge:
+        return FileProblem::TextsTooLarge;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return ReadStatus::CannotOpen;
+    return FileProblem::BadText;
+}
+
+// The file's bytes as far as its header promises them: one open, one header read, one read of
+// the rest.
+FileProblem ReadFileImage(const std::filesystem::path& path, bool testHeader,
+                          std::vector<std::uint8_t>& out) {
+    const OpenFile file(
+        platform::CurrentFileSystemCalls().Open(path.c_str(), O_RDONLY | O_CLOEXEC, 0));
+    if (file.Fd() < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? FileProblem::Missing : FileProblem::CannotOpen;
     }
-    fileSize = std::filesystem::file_size(path, error);
-    if (error) {
-        return ReadStatus::CannotOpen;
+    struct stat info {};
+    if (::fstat(file.Fd(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return FileProblem::CannotOpen;
     }
-    if (fileSize < kRecordsImageSize) {
-        return ReadStatus::TooShort;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size >= kFourGiB) {
+        return FileProblem::TooLarge;
     }
-    std::vector<std::uint8_t> header;
-    if (const ReadStatus status = ReadPrefix(in, kHeaderSize, header); status != ReadStatus::Ok) {
-        return status;
+    if (size < kRecordsImageSize) {
+        return FileProblem::TooSmall;
     }
-    const HeaderFields fields =
-        ReadHeaderFields(std::span<const std::uint8_t, kHeaderSize>(header));
+    ConfigurationHeader header{};
+    if (!ReadExactly(file.Fd(), header)) {
+        return FileProblem::CannotOpen;
+    }
+    if (testHeader && !HeaderPassesTest(header)) {
+        return FileProblem::BadHeader;
+    }
+    const HeaderFields fields = ReadHeaderFields(header);
     const std::uint64_t promised = ConfigurationTotalSize(
         std::min<std::uint64_t>(fields.macroCount, kMaxMacros), fields.textSize);
-    if (promised > fileSize) {
-        return ReadStatus::TooShort;
+    // The header may promise less than the file holds, never more.
+    if (promised > size) {
+        return FileProblem::Truncated;
     }
-    return ReadPrefix(in, static_cast<std::size_t>(promised), out);
+    try {
+        out.resize(static_cast<std::size_t>(promised));
+    } catch (const std::bad_alloc&) {
+        return FileProblem::NoMemory;
+    }
+    std::copy(header.begin(), header.end(), out.begin());
+    if (!ReadExactly(file.Fd(), std::span<std::uint8_t>(out).subspan(kHeaderSize))) {
+        return FileProblem::Truncated; // the file shrank while it was read
+    }
+    return FileProblem::None;
 }
 
 void ShowFormatError(const std::filesystem::path& path) {
     ShowMessageText(
         FormatWithText(LanguageText("PROFILE_FORMAT_ERROR"), platform::FromUtf8(path.string())));
-}
-
-// Reads and parses a file into a configuration built aside.
-std::optional<Configuration> ReadConfiguration(const std::filesystem::path& path) {
-    std::uint64_t size = 0;
-    std::vector<std::uint8_t> bytes;
-    if (ReadConfigurationBytes(path, size, bytes) != ReadStatus::Ok) {
-        return std::nullopt;
-    }
-    try {
-        Configuration configuration;
-        if (ParseConfiguration(bytes, configuration) != ParseResult::Ok) {
-            return std::nullopt;
-        }
-        return configuration;
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
 }
 
 } // namespace
@@ -127,74 +164,80 @@ bool SaveWorkingFile(ConfigurationStore& store) {
     return SaveWorkingFile(store, WorkingConfigurationFile());
 }
 
-int LoadConfigurationFile(const std::filesystem::path& path, ConfigurationStore& store) {
-    std::optional<Configuration> configuration = ReadConfiguration(path);
-    if (!configuration) {
+int ConfigurationFileRead::Validity() const {
+    switch (problem) {
+    case FileProblem::None:
+        return 1;
+    case FileProblem::CannotOpen:
+        return -2;
+    case FileProblem::NoMemory:
+        return -3;
+    default:
         return 0;
     }
-    store.Replace(std::move(*configuration));
+}
+
+bool ConfigurationFileRead::IsFormatError() const {
+    switch (problem) {
+    case FileProblem::BadHeader:
+    case FileProblem::Truncated:
+    case FileProblem::TooManyMacros:
+    case FileProblem::BadText:
+    case FileProblem::TextsTooLarge:
+        return true;
+    default:
+        return false;
+    }
+}
+
+ConfigurationFileRead ReadConfigurationFile(const std::filesystem::path& path, bool testHeader) {
+    ConfigurationFileRead read;
+    std::vector<std::uint8_t> bytes;
+    read.problem = ReadFileImage(path, testHeader, bytes);
+    if (read.problem != FileProblem::None) {
+        return read;
+    }
+    try {
+        read.problem = ProblemOf(ParseConfiguration(bytes, read.configuration));
+    } catch (const std::bad_alloc&) {
+        read.problem = FileProblem::NoMemory;
+    }
+    return read;
+}
+
+int LoadConfigurationFile(const std::filesystem::path& path, ConfigurationStore& store) {
+    ConfigurationFileRead read = ReadConfigurationFile(path, false);
+    if (read.problem != FileProblem::None) {
+        return 0;
+    }
+    store.Replace(std::move(read.configuration));
     return 1;
 }
 
 int ValidateConfigurationFile(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        return 0;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return -2;
-    }
-    const std::uint64_t size = std::filesystem::file_size(path, error);
-    if (error) {
-        return -2;
-    }
-    if (size >= kFourGiB || size < kRecordsImageSize) {
-        return 0;
-    }
-    std::vector<std::uint8_t> header;
-    if (const ReadStatus status = ReadPrefix(in, kHeaderSize, header); status != ReadStatus::Ok) {
-        return status == ReadStatus::NoMemory ? -3 : -2;
-    }
-    if (!HeaderPassesTest(std::span<const std::uint8_t, kHeaderSize>(header))) {
+    const ConfigurationFileRead read = ReadConfigurationFile(path, true);
+    if (read.IsFormatError()) {
         ShowFormatError(path);
-        return 0;
     }
-    // The header may promise less than the file holds, never more; and the content it promises
-    // must read cleanly (macro records, texts inside the text area).
-    std::uint64_t fileSize = 0;
-    std::vector<std::uint8_t> bytes;
-    switch (ReadConfigurationBytes(path, fileSize, bytes)) {
-    case ReadStatus::Ok:
-        break;
-    case ReadStatus::NoMemory:
-        return -3;
-    case ReadStatus::Missing:
-        return 0;
-    case ReadStatus::CannotOpen:
-        return -2;
-    case ReadStatus::TooShort:
-        ShowFormatError(path);
-        return 0;
-    }
-    try {
-        Configuration parsed;
-        if (ParseConfiguration(bytes, parsed) != ParseResult::Ok) {
-            ShowFormatError(path);
-            return 0;
-        }
-    } catch (const std::bad_alloc&) {
-        return -3;
-    }
-    return 1;
+    return read.Validity();
 }
 
-bool ReadKeyboardConfiguration(KeyboardAccess keyboard, Configuration& out) {
+std::optional<Configuration>
+ReadWorkingFileForLocalParts(const std::filesystem::path& workingFile) {
+    ConfigurationFileRead read = ReadConfigurationFile(workingFile, false);
+    if (read.problem != FileProblem::None) {
+        return std::nullopt;
+    }
+    return std::move(read.configuration);
+}
+
+bool ReadKeyboardConfiguration(KeyboardAccess keyboard, Configuration& out,
+                               const Configuration* local) {
     const int current = keyboard.currentProfile.Get();
     if (current < 0 || current > 3) {
         return false;
     }
-    std::array<device::ProfileBlockBytes, device::kProfileCount> blocks{};
+    KeyboardBlocks blocks{};
     for (int p = 0; p < device::kProfileCount; ++p) {
         if (device::ReadProfileBlock(keyboard.protocol, p, blocks[p]) != device::result::kSuccess) {
             return false;
@@ -221,37 +264,59 @@ bool ReadKeyboardConfiguration(KeyboardAccess keyboard, Configuration& out) {
     for (int p = 0; p < device::kProfileCount; ++p) {
         DecodeProfileBlock(blocks[p], layout, configuration.Area(p));
     }
-    RewriteHeader(configuration.header, static_cast<std::uint16_t>(configuration.macros.size()), 0);
+    if (local != nullptr) {
+        KeepLocalParts(*local, blocks, layout, configuration);
+    }
+    RewriteHeader(configuration.header, static_cast<std::uint16_t>(configuration.macros.size()),
+                  static_cast<std::uint32_t>(configuration.textTotal));
     out = std::move(configuration);
     return true;
 }
 
-bool ExportKeyboardToFile(const std::filesystem::path& path, KeyboardAccess keyboard) {
+ExportResult ExportKeyboard(const std::filesystem::path& path, KeyboardAccess keyboard,
+                            const Configuration* local, Configuration* written) {
     try {
         Configuration configuration;
-        if (!ReadKeyboardConfiguration(keyboard, configuration)) {
-            return false;
+        if (!ReadKeyboardConfiguration(keyboard, configuration, local)) {
+            return ExportResult::ReadFailed;
         }
-        return platform::WriteFileAtomically(path, SerializeConfiguration(configuration));
+        if (!platform::WriteFileAtomically(path, SerializeConfiguration(configuration))) {
+            return ExportResult::WriteFailed;
+        }
+        if (written != nullptr) {
+            *written = std::move(configuration);
+        }
+        return ExportResult::Done;
     } catch (const std::bad_alloc&) {
-        return false;
+        return ExportResult::ReadFailed;
     }
+}
+
+bool ExportKeyboardToFile(const std::filesystem::path& path, KeyboardAccess keyboard) {
+    return ExportKeyboard(path, keyboard) == ExportResult::Done;
 }
 
 ImportResult ImportConfigurationFile(const std::filesystem::path& path, KeyboardAccess keyboard,
                                      ProfileWindow* window) {
     ImportResult result;
-    if (ValidateConfigurationFile(path) != 1) {
+    const platform::WriterLock writer = LockConfigurationForChange();
+    if (!writer) {
+        result.writerBusy = true;
+        return result;
+    }
+    ConfigurationFileRead read = ReadConfigurationFile(path, true);
+    if (read.problem != FileProblem::None) {
+        if (read.IsFormatError()) {
+            ShowFormatError(path);
+        }
         ShowLanguageMessage("MAIN_PROMPT_INPORT");
+        result.problem = read.problem;
         return result;
     }
     ConfigurationStore& working = WorkingStore();
     {
         const auto lock = working.Acquire();
-        if (LoadConfigurationFile(path, working) != 1) {
-            ShowLanguageMessage("MAIN_PROMPT_INPORT");
-            return result;
-        }
+        working.Replace(std::move(read.configuration));
         result.loaded = true;
         SaveWorkingFile(working);
         result.applied = ApplyConfiguration(keyboard, true);
@@ -259,8 +324,15 @@ ImportResult ImportConfigurationFile(const std::filesystem::path& path, Keyboard
             window->RefreshKeyButtons();
         }
     }
-    if (window != nullptr) {
+    if (window == nullptr) {
+        return result;
+    }
+    if (result.applied == 1) {
         window->DisableApply();
+    } else {
+        // The import is kept (store and working file); the keyboard still holds what it had.
+        ShowLanguageMessage("IMPORT_NOT_DOWNLOADED");
+        window->KeepAllProfilesPending();
     }
     return result;
 }

@@ -16,8 +16,10 @@ bool HoldsText(const KeyRecord& record) {
 std::vector<std::uint8_t> SerializeConfiguration(Configuration& configuration) {
     const std::size_t macroCount =
         std::min(configuration.macros.size(), static_cast<std::size_t>(kMaxMacros));
+    // A configuration read from a file holds no more text than that file's text area (a 32-bit
+    // size), so the total fits the header's field.
     RewriteHeader(configuration.header, static_cast<std::uint16_t>(macroCount),
-                  configuration.textTotal);
+                  static_cast<std::uint32_t>(configuration.textTotal));
 
     std::vector<std::uint8_t> text(configuration.textTotal, 0);
     std::size_t offset = 0;
@@ -84,6 +86,9 @@ ParseResult ParseConfiguration(std::span<const std::uint8_t> file, Configuration
         }
     }
     const std::span<const std::uint8_t> text = file.subspan(textAt, fields.textSize);
+    // Sizes are added in 64 bits and checked as each string is read, so a file whose records all
+    // point at one long string is refused after reading no more than its text area once.
+    std::uint64_t yielded = 0;
     for (int i = 0; i < kRecordCount; ++i) {
         const KeyRecord& record = configuration.records[i];
         if (!HoldsText(record)) {
@@ -92,6 +97,10 @@ ParseResult ParseConfiguration(std::span<const std::uint8_t> file, Configuration
         std::u16string string;
         std::size_t at = record.value;
         for (;;) {
+            if (yielded + 2 * (string.size() + 1) > text.size()) {
+                return bytes::Fits(text.size(), at, 2) ? ParseResult::TextsTooLarge
+                                                       : ParseResult::BadText;
+            }
             if (!bytes::Fits(text.size(), at, 2)) {
                 return ParseResult::BadText;
             }
@@ -102,6 +111,7 @@ ParseResult ParseConfiguration(std::span<const std::uint8_t> file, Configuration
             string.push_back(c);
             at += 2;
         }
+        yielded += 2 * (string.size() + 1);
         configuration.SetText(i, string);
     }
     out = std::move(configuration);

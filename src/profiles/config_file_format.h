@@ -22,12 +22,15 @@ enum class ParseResult {
     Truncated,     // shorter than its header and counts promise
     TooManyMacros, // more than 100 macros, or a macro with more than 2000 actions
     BadText,       // a text offset or string outside the text area
+    TextsTooLarge, // the texts of the records add up to more than the file's text area
 };
 
 // Reads a file image without testing the header's marks (that is validation's job) but with
 // every count and offset checked against the bytes given: nothing is read past their end. On
 // Ok `out` holds the file's header, records, macros and texts (each text's size counted into the
-// text total).
+// text total). The texts together may not be larger than the file's text area: records may share
+// a string, but a file cannot make the texts it yields (and the files written from them) larger
+// than itself, and the work of reading them is bounded by the text area's size.
 ParseResult ParseConfiguration(std::span<const std::uint8_t> file, Configuration& out);
 
 } // namespace kovrel::profiles

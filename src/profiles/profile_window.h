@@ -16,6 +16,10 @@ public:
     virtual void SendApply() = 0;
     // Disables the main window's Apply button (and drops its change mark).
     virtual void DisableApply() = 0;
+    // The working store holds a configuration of all three profiles that did not reach the
+    // keyboard (an import whose download failed): Apply stays enabled, and its next run writes
+    // all three profiles, not only the current one.
+    virtual void KeepAllProfilesPending() = 0;
     // Shows every key and G button from the working store (called with its lock held).
     virtual void RefreshKeyButtons() = 0;
     // The keyboard's current profile became `profile`: an open profile dialog checks its row and

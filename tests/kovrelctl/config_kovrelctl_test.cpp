@@ -1,8 +1,10 @@
 // kovrelctl's configuration commands end to end: Varnolt with the virtual keyboard, kovrelctl
 // through the real libOndrel.so, the keyboard's memories read back from the daemon's dump.
 
+#include "../platform/foreign_writer.h"
 #include "daemon_process.h"
 
+#include "device/commands.h"
 #include "model/key_usage.h"
 #include "model/macro_image.h"
 #include "model/profile_block.h"
@@ -13,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <future>
 #include <iterator>
 
 using kovrel::testing::BinFolder;
@@ -290,6 +293,162 @@ TEST_F(KovrelctlConfig, ShowListsAFileByKeyName) {
     EXPECT_NE(r.out.find("1. Greeting (id 5, cycles 2): A down 120, A up 30, Right Ctrl down 0"),
               std::string::npos)
         << r.out;
+}
+
+// What only this computer keeps, as a review saw it vanish after one `kovrelctl set`: texts of
+// launch-program and text-block keys, G keys of both banks, marks.
+Configuration WithLocalParts() {
+    Configuration c = ImportedConfiguration();
+    for (int p = 0; p < 3; ++p) {
+        c.Record(p, GRecordNumber(1, 4)).Set(AssignmentKind::Media, 2);
+        c.Record(p, GRecordNumber(1, 4)).aux = GCodeOfRecord(GRecordNumber(1, 4));
+        c.Record(p, KeyIndexOf(kKeyB)).mark = 1;
+    }
+    c.Record(1, GRecordNumber(0, 3)).mark = 1;
+    return c;
+}
+
+void ExpectLocalParts(const Configuration& got, const std::string& where) {
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_TRUE(got.Record(p, KeyIndexOf(0x023)).Is(AssignmentKind::LaunchProgram)) << where;
+        EXPECT_EQ(got.texts[p * 512 + KeyIndexOf(0x023)].text, u"/usr/bin/true") << where;
+        EXPECT_TRUE(got.Record(p, KeyIndexOf(0x017)).Is(AssignmentKind::TextBlock)) << where;
+        EXPECT_EQ(got.texts[p * 512 + KeyIndexOf(0x017)].text, u"typed") << where;
+        EXPECT_TRUE(got.Record(p, GRecordNumber(0, 1)).Is(AssignmentKind::Macro)) << where;
+        EXPECT_TRUE(got.Record(p, GRecordNumber(1, 4)).Is(AssignmentKind::Media)) << where;
+        EXPECT_EQ(got.Record(p, KeyIndexOf(kKeyB)).mark, 1u) << where;
+    }
+    EXPECT_EQ(got.Record(1, GRecordNumber(0, 3)).mark, 1u) << where;
+}
+
+TEST_F(KovrelctlConfig, ChangesKeepWhatOnlyThisComputerHolds) {
+    WriteBytes(WorkingFile(), {}); // the working file exists, as once Kovrel ran
+    Configuration c = WithLocalParts();
+    WriteBytes(File("in.kvl"), profiles::SerializeConfiguration(c));
+    auto r = Ctl({"import", File("in.kvl").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = Ctl({"set", "--profile", "2", "c", "media:mute"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = Ctl({"macro", "add", "Late", "A down 10, A up 0"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    ConfigurationStore store;
+    ASSERT_EQ(profiles::LoadConfigurationFile(WorkingFile(), store), 1);
+    ExpectLocalParts(store.Data(), "working file");
+    EXPECT_TRUE(store.Data().Record(1, KeyIndexOf(0x02E)).Is(AssignmentKind::Media));
+
+    r = Ctl({"show", WorkingFile().string(), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto shown = nlohmann::json::parse(r.out);
+    EXPECT_EQ(shown.at("texts").size(), 6u);
+    EXPECT_EQ(shown.at("marks").size(), 4u);
+    int localOnly = 0;
+    for (const auto& profile : shown.at("profiles")) {
+        for (const auto& a : profile.at("assignments")) {
+            localOnly += a.at("local_only").get<bool>() ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(localOnly, 3 * 4); // two texts and two G keys in each profile
+    r = Ctl({"show", WorkingFile().string()});
+    EXPECT_NE(r.out.find("  G4 (bank 2): media:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[this computer only]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Marks (colour-keys mode):\n  Profile 1: B\n  Profile 2: B, G3\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("live only on this computer"), std::string::npos) << r.out;
+}
+
+TEST_F(KovrelctlConfig, TwentyConcurrentSetsAllLand) {
+    ImportRich();
+    const std::pair<std::string, KeyId> keys[] = {
+        {"D", 0x20}, {"E", 0x12}, {"G", 0x22}, {"I", 0x17}, {"J", 0x24}, {"K", 0x25}, {"L", 0x26},
+        {"M", 0x32}, {"N", 0x31}, {"O", 0x18}, {"P", 0x19}, {"Q", 0x10}, {"R", 0x13}, {"S", 0x1F},
+        {"T", 0x14}, {"U", 0x16}, {"V", 0x2F}, {"W", 0x11}, {"Y", 0x15}, {"Z", 0x2C}};
+    std::vector<std::future<RunResult>> runs;
+    for (const auto& [key, id] : keys) {
+        runs.push_back(std::async(std::launch::async, [this, key] {
+            return Ctl({"set", "--profile", "1", key, "function:copy"});
+        }));
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const RunResult r = runs[i].get();
+        EXPECT_EQ(r.exitCode, 0) << keys[i].first << ": " << r.err;
+    }
+    const auto r = Ctl({"export", File("after.kvl").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ConfigurationStore store;
+    ASSERT_EQ(profiles::LoadConfigurationFile(File("after.kvl"), store), 1);
+    for (const auto& [key, id] : keys) {
+        EXPECT_TRUE(store.Data().Record(0, KeyIndexOf(id)).Is(AssignmentKind::Function)) << key;
+    }
+    // What the import put elsewhere is still there.
+    EXPECT_TRUE(store.Data().Record(0, KeyIndexOf(kKeyA)).Is(AssignmentKind::Key));
+}
+
+TEST_F(KovrelctlConfig, AnotherWriterIsWaitedForThenGivenUpOn) {
+    ImportRich();
+    const std::string before = Dump().at("profile_blocks").dump();
+    kovrel::testing::ForeignWriter other;
+    ASSERT_TRUE(other.Holding());
+    struct Case {
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {{"--wait", "1", "set", "A", "disabled"}},
+        {{"--wait", "1", "macro", "delete", "Empty"}},
+        {{"--wait", "1", "import", File("in.kvl").string()}},
+        {{"--wait", "1", "profile", "2"}},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = Ctl(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.args[2] << ": " << r.err;
+        EXPECT_NE(r.err.find("waiting for another program"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("locked for 1 s; nothing was changed"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Dump().at("profile_blocks").dump(), before);
+
+    // Released while one waits: it goes on.
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        other.Release();
+    });
+    const RunResult r = Ctl({"set", "A", "disabled"});
+    release.join();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(Dump().at("profile_blocks").dump(), before);
+}
+
+TEST_F(KovrelctlConfig, MessagesSayWhatHappened) {
+    ImportRich();
+    // Export: the keyboard read and the file write fail differently.
+    auto r = Ctl({"export", (home / "no such folder" / "x.kvl").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("the keyboard was read, but writing"), std::string::npos) << r.err;
+    // The keyboard goes away after the arrival reads (its layout and information block), just
+    // as the export starts reading the configuration.
+    auto control = ConnectControl();
+    ASSERT_TRUE(control.Call(ControlOp::ClearLog));
+    ASSERT_EQ(Ctl({"export", File("ok.kvl").string()}).exitCode, 0);
+    const int arrivalReads =
+        kovrel::testing::LoggedCommands(control, device::command::kReadDefaultLayout) + 1;
+    ASSERT_TRUE(control.Call(ControlOp::Fault, 0, "unplug-after " + std::to_string(arrivalReads)));
+    r = Ctl({"export", File("y.kvl").string()});
+    ASSERT_TRUE(control.Call(ControlOp::Plug));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("reading the keyboard's configuration failed"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(File("y.kvl")));
+
+    // A damaged file: what is wrong with it, and no claim that anything was reverted.
+    auto bytes = ReadBytes(File("in.kvl"));
+    bytes[31] ^= 1;
+    WriteBytes(File("bad.kvl"), bytes);
+    for (const std::string command : {"show", "import"}) {
+        r = Ctl({command, File("bad.kvl").string()});
+        EXPECT_EQ(r.exitCode, 1) << command;
+        EXPECT_NE(r.err.find("wrong file format"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("revert"), std::string::npos) << r.err;
+    }
 }
 
 } // namespace

@@ -27,9 +27,9 @@ TEST(LanguageEntries, KeysAreUniqueAndNonEmpty) {
         EXPECT_FALSE(upper.empty());
         EXPECT_TRUE(keys.insert(upper).second) << entry.key;
     }
-    // The fixed set of entries plus the one added after it.
-    EXPECT_EQ(LanguageTableEntries().size(), 87u);
-    EXPECT_EQ(LanguageTableEntries().back().key, "APPLY_NOT_READ");
+    // The fixed set of entries, then the one added after it, then the later additions.
+    ASSERT_GE(LanguageTableEntries().size(), 87u);
+    EXPECT_EQ(LanguageTableEntries()[86].key, "APPLY_NOT_READ");
 }
 
 TEST_F(LanguageTable, EntriesStartWithTheirBuiltInWording) {

@@ -1,6 +1,7 @@
 // Configuration files: writing, loading, validation with its messages, export from the keyboard
 // and import into it.
 
+#include "../platform/foreign_writer.h"
 #include "config_test_support.h"
 #include "device/default_layout.h"
 #include "model/apply_configuration.h"
@@ -176,6 +177,44 @@ TEST_F(ConfigFileTest, ImportLoadsSavesAppliesAllProfilesAndRefreshes) {
         EncodeProfileBlock(RichConfiguration(), p, layout, expected);
         EXPECT_EQ(keyboard().ProfileBlock(p), expected) << p;
     }
+}
+
+TEST_F(ConfigFileTest, AnImportTheKeyboardDidNotTakeStaysPendingForAllProfiles) {
+    WriteFileBytes(File("in.kvl"), RichFile());
+    WriteFileBytes(WorkingConfigurationFile(), {});
+    RecordingWindow window;
+    keyboard().DropReplies(1000);
+    const ImportResult result = ImportConfigurationFile(File("in.kvl"), access(), &window);
+    keyboard().ClearFaults();
+    standin::WaitIdle();
+    EXPECT_TRUE(result.loaded);
+    EXPECT_EQ(result.applied, 0);
+    // Kept in the store and the working file; Apply stays enabled for all three profiles.
+    EXPECT_EQ(WorkingStore().Data().macros, RichConfiguration().macros);
+    EXPECT_EQ(ReadFileBytes(WorkingConfigurationFile()), RichFile());
+    EXPECT_THAT(window.calls, ElementsAre("refresh", "all profiles pending"));
+    EXPECT_THAT(MessageTexts(services.messageBox),
+                ElementsAre(LanguageText("IMPORT_NOT_DOWNLOADED")));
+}
+
+TEST_F(ConfigFileTest, AnImportWaitsForAnotherWriterAndGivesUp) {
+    WorkingStore().Replace(RichConfiguration());
+    Configuration other = EmptyConfiguration();
+    other.Record(0, 3).Set(AssignmentKind::Disabled);
+    WriteFileBytes(File("in.kvl"), SerializeConfiguration(other));
+    platform::SleepingWait shortWait(std::chrono::milliseconds(100));
+    platform::CurrentServices().writerLockWait = &shortWait;
+    kovrel::testing::ForeignWriter writer;
+    ASSERT_TRUE(writer.Holding());
+    RecordingWindow window;
+    const ImportResult result = ImportConfigurationFile(File("in.kvl"), access(), &window);
+    platform::CurrentServices().writerLockWait = nullptr;
+    EXPECT_FALSE(result.loaded);
+    EXPECT_TRUE(result.writerBusy);
+    EXPECT_EQ(WorkingStore().Data().records, RichConfiguration().records);
+    EXPECT_THAT(kovrel::testing::ReceivedReports(), IsEmpty());
+    EXPECT_THAT(window.calls, IsEmpty());
+    EXPECT_THAT(MessageTexts(services.messageBox), ElementsAre(LanguageText("CONFIG_WRITER_BUSY")));
 }
 
 TEST_F(ConfigFileTest, SaveWorkingFileWritesOnlyAnExistingFile) {

@@ -7,6 +7,7 @@
 #include "profiles/profile_window.h"
 #include "profiles/settings.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,20 @@
 #include <vector>
 
 namespace kovrel::testing {
+
+// A runtime folder of this test process, set before main (and so before any thread), so that the
+// configuration writer's lock these tests take is theirs alone.
+inline const bool kPrivateRuntimeFolder = [] {
+    static char folder[] = "/tmp/kovrel-test-runtime-XXXXXX";
+    if (::mkdtemp(folder) != nullptr) {
+        ::setenv("XDG_RUNTIME_DIR", folder, 1);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+    }
+    return true;
+}();
 
 class TemporaryFolder {
 public:
@@ -81,6 +96,10 @@ public:
     void DisableApply() override {
         calls.push_back("disable apply");
         changes = false;
+    }
+    void KeepAllProfilesPending() override {
+        calls.push_back("all profiles pending");
+        changes = true;
     }
     void RefreshKeyButtons() override { calls.push_back("refresh"); }
     void ShowProfileInDialog(int profile) override {

@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "config_writer_lock.h"
 #include "generated_docs.h"
 #include "kovrel_version.h"
 
@@ -15,6 +16,12 @@ CommandLine::CommandLine()
            "if it kept unapplied changes, kovrelctl prints a line saying so.",
            "kovrelctl") {
     app_.require_subcommand(1);
+    // Commands that change the keyboard's configuration take turns with Kovrel and each other.
+    app_.add_option_function<int>(
+            "--wait", [](int seconds) { WriterWait() = std::chrono::seconds(seconds); },
+            "How long a command that changes the configuration waits for another program that is "
+            "changing it, in seconds (default 60); then it gives up with status 1")
+        ->check(CLI::Range(0, 3600));
     app_.set_version_flag("--version", std::string("kovrelctl ") + KOVREL_VERSION,
                           "Print kovrelctl's version and exit");
 }

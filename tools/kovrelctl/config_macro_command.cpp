@@ -71,7 +71,7 @@ int RunAdd(const MacroOptions& options) {
 
 int RunList(const MacroOptions& options) {
     ConfigSession session;
-    if (const int rc = session.OpenAndRead(); rc != kExitOk) {
+    if (const int rc = session.OpenAndRead(false); rc != kExitOk) {
         return rc;
     }
     ConfigurationStore& working = WorkingStore();

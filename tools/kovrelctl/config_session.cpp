@@ -1,6 +1,7 @@
 #include "config_session.h"
 
 #include "command_line.h"
+#include "config_writer_lock.h"
 
 #include "device/arrival.h"
 #include "model/apply_configuration.h"
@@ -8,6 +9,7 @@
 #include "profiles/config_file.h"
 
 #include <iostream>
+#include <optional>
 
 namespace kovrel::kovrelctl {
 
@@ -64,16 +66,25 @@ int ConfigSession::Open() {
     return kExitOk;
 }
 
-int ConfigSession::OpenAndRead() {
+int ConfigSession::OpenAndRead(bool forChange) {
     if (const int rc = Open(); rc != kExitOk) {
         return rc;
+    }
+    if (forChange) {
+        if (const int rc = TakeWriterLock(writer_); rc != kExitOk) {
+            return rc;
+        }
     }
     return ReadConfiguration();
 }
 
 int ConfigSession::ReadConfiguration() {
+    // The working file keeps what the keyboard cannot hold (marks, G keys, texts); a change made
+    // here must not drop it when the file is saved again.
+    const std::optional<Configuration> local =
+        profiles::ReadWorkingFileForLocalParts(profiles::WorkingConfigurationFile());
     Configuration configuration;
-    if (!profiles::ReadKeyboardConfiguration(Access(), configuration)) {
+    if (!profiles::ReadKeyboardConfiguration(Access(), configuration, local ? &*local : nullptr)) {
         return Fail(kExitFailed, "cannot read the keyboard's configuration; reconnect the "
                                  "keyboard and try again");
     }

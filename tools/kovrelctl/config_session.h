@@ -11,11 +11,18 @@
 #include "model/keyboard_access.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
+#include "platform/writer_lock.h"
 
 #include <string>
 #include <vector>
 
 namespace kovrel::kovrelctl {
+
+// What show and set --help say about the parts of a configuration the keyboard cannot hold.
+inline constexpr const char* kLocalOnlyNote =
+    "Marks, G-key assignments, and launch-program and text-block assignments with their texts "
+    "live only on this computer, in the working configuration file ($Profile0 in the folder Tavik "
+    "of the documents folder): the keyboard does not hold them, and reading it again keeps them.";
 
 // Collects the model's messages as one-line texts (questions get their default), so a command
 // prints them as its error line or, after a success, as a note.
@@ -48,8 +55,9 @@ public:
     // Reads the keyboard's configuration into the working store; kExitOk or the exit status.
     int ReadConfiguration();
     // Open, then ReadConfiguration: what every command that changes the configuration starts
-    // with.
-    int OpenAndRead();
+    // with. `forChange`: first take the configuration writer's lock, held until the session ends
+    // (so it is released before the running Kovrel is asked to reload).
+    int OpenAndRead(bool forChange = true);
     // Applies the working store to all three profiles and saves the working file; kExitOk or
     // the exit status.
     int ApplyAndSave();
@@ -57,6 +65,7 @@ public:
 private:
     ConsoleMessages messages_;
     KeyboardSession session_;
+    platform::WriterLock writer_;
 };
 
 } // namespace kovrel::kovrelctl

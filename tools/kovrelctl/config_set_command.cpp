@@ -110,6 +110,9 @@ void AddConfigSetCommand(CommandLine& cli) {
     set->add_option("ACTION", options->action,
                     "default, disabled, key:NAME, macro:NAME, media:NAME or function:NAME")
         ->required();
+    set->footer(std::string(kLocalOnlyNote) +
+                " set keeps them; it waits (see --wait) while another program changes the "
+                "configuration.");
     cli.OnRun(set, [options] { return NotifiedOnSuccess(RunSet(*options)); });
 }
 

@@ -3,9 +3,12 @@
 #include "command_groups.h"
 #include "config_names.h"
 #include "config_session.h"
+#include "file_problems.h"
 
+#include "device/default_layout.h"
 #include "platform/text.h"
 #include "profiles/config_file.h"
+#include "profiles/local_parts.h"
 
 #include <iostream>
 #include <memory>
@@ -19,6 +22,12 @@ struct ShowOptions {
     std::string file;
     bool json = false;
 };
+
+// What the keyboard cannot hold: kept only in the working configuration file of this computer.
+bool IsLocalOnly(int area, int record, const KeyRecord& assignment, const ProfileBlock& layout) {
+    return profiles::LivesOnlyOnThisComputer(area, record, layout) ||
+           assignment.Is(AssignmentKind::LaunchProgram) || assignment.Is(AssignmentKind::TextBlock);
+}
 
 std::string RecordLabel(int record) {
     if (record < kKeyRecords) {
@@ -43,18 +52,14 @@ nlohmann::json ActionsJson(const MacroRecord& macro) {
 }
 
 int RunShow(const ShowOptions& options) {
-    ConsoleMessages messages;
-    if (profiles::ValidateConfigurationFile(options.file) != 1) {
-        const std::string said = messages.Take();
-        return Fail(kExitFailed, said.empty() ? "cannot read " + options.file +
-                                                    " as a configuration file; check the path"
-                                              : said);
+    const profiles::ConfigurationFileRead read =
+        profiles::ReadConfigurationFile(options.file, true);
+    if (read.problem != profiles::FileProblem::None) {
+        return Fail(kExitFailed,
+                    "cannot show " + options.file + ": " + DescribeFileProblem(read.problem));
     }
-    ConfigurationStore store;
-    if (profiles::LoadConfigurationFile(options.file, store) != 1) {
-        return Fail(kExitFailed, "cannot read " + options.file + "; check the file");
-    }
-    const Configuration& c = store.Data();
+    const Configuration& c = read.configuration;
+    const ProfileBlock& layout = device::BuiltInDefaultLayout();
 
     nlohmann::json profilesJson = nlohmann::json::array();
     nlohmann::json textsJson = nlohmann::json::array();
@@ -72,7 +77,8 @@ int RunShow(const ShowOptions& options) {
                  {"record", r},
                  {"kind", KindLabel(record)},
                  {"value", colon == std::string::npos ? "" : label.substr(colon + 1)},
-                 {"raw_value", record.value}});
+                 {"raw_value", record.value},
+                 {"local_only", IsLocalOnly(p, r, record, layout)}});
             const TextEntry& text = c.texts[p * kAreaRecords + r];
             if (text.size != 0 && (record.Is(AssignmentKind::LaunchProgram) ||
                                    record.Is(AssignmentKind::TextBlock))) {
@@ -83,6 +89,14 @@ int RunShow(const ShowOptions& options) {
             }
         }
         profilesJson.push_back({{"profile", p + 1}, {"assignments", assignments}});
+    }
+    nlohmann::json marksJson = nlohmann::json::array();
+    for (int p = 0; p < kUsedAreas; ++p) {
+        for (int r = 0; r < kAreaRecords; ++r) {
+            if (c.Record(p, r).mark != 0) {
+                marksJson.push_back({{"profile", p + 1}, {"key", RecordLabel(r)}, {"record", r}});
+            }
+        }
     }
     nlohmann::json macrosJson = nlohmann::json::array();
     for (std::size_t m = 0; m < c.macros.size(); ++m) {
@@ -97,7 +111,8 @@ int RunShow(const ShowOptions& options) {
     if (options.json) {
         std::cout << nlohmann::json{{"profiles", profilesJson},
                                     {"macros", macrosJson},
-                                    {"texts", textsJson}}
+                                    {"texts", textsJson},
+                                    {"marks", marksJson}}
                          .dump(2)
                   << "\n";
         return kExitOk;
@@ -111,7 +126,8 @@ int RunShow(const ShowOptions& options) {
         for (const auto& a : assignments) {
             const std::string value = a["value"];
             std::cout << "  " << a["key"].get<std::string>() << ": " << a["kind"].get<std::string>()
-                      << (value.empty() ? "" : ":" + value) << "\n";
+                      << (value.empty() ? "" : ":" + value)
+                      << (a["local_only"].get<bool>() ? "  [this computer only]" : "") << "\n";
         }
     }
     std::cout << "Macros:" << (c.macros.empty() ? " none" : "") << "\n";
@@ -129,6 +145,29 @@ int RunShow(const ShowOptions& options) {
                       << "): " << t["text"].get<std::string>() << "\n";
         }
     }
+    if (!marksJson.empty()) {
+        std::cout << "Marks (colour-keys mode):\n";
+        for (int p = 0; p < kUsedAreas; ++p) {
+            std::string keys;
+            for (const auto& m : marksJson) {
+                if (m["profile"].get<int>() == p + 1) {
+                    keys += (keys.empty() ? "" : ", ") + m["key"].get<std::string>();
+                }
+            }
+            if (!keys.empty()) {
+                std::cout << "  Profile " << p + 1 << ": " << keys << "\n";
+            }
+        }
+    }
+    bool anyLocal = !marksJson.empty();
+    for (const auto& profile : profilesJson) {
+        for (const auto& a : profile["assignments"]) {
+            anyLocal = anyLocal || a["local_only"].get<bool>();
+        }
+    }
+    if (anyLocal) {
+        std::cout << kLocalOnlyNote << "\n";
+    }
     return kExitOk;
 }
 
@@ -145,10 +184,13 @@ void AddConfigShowCommand(CommandLine& cli) {
         "Print JSON: {\"profiles\": [{\"profile\": 1-3, \"assignments\": [{\"key\", "
         "\"record\", \"kind\", \"value\", \"raw_value\"}]}], \"macros\": [{\"position\", "
         "\"id\", \"name\", \"cycles\", \"actions\": [{\"key\", \"state\": down|up, "
-        "\"delay\": ms}]}], \"texts\": [{\"profile\", \"key\", \"kind\", \"text\"}]}");
+        "\"delay\": ms}]}], \"texts\": [{\"profile\", \"key\", \"kind\", \"text\"}], "
+        "\"marks\": [{\"profile\", \"key\", \"record\"}]}; \"local_only\" is true for what only "
+        "this computer keeps");
     show->footer("Text output: \"Profile N:\" then \"  KEY: ASSIGNMENT\" per assigned key; "
                  "\"Macros:\" then \"  P. NAME (id I, cycles C): KEY down|up MS, ...\"; "
-                 "\"Texts:\" when the file holds any.");
+                 "\"Texts:\" and \"Marks (colour-keys mode):\" when the file holds any. " +
+                 std::string(kLocalOnlyNote) + " Their lines end in \"[this computer only]\".");
     cli.OnRun(show, [options] { return RunShow(*options); });
 }
 

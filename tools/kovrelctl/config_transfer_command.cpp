@@ -4,6 +4,8 @@
 #include "app_reload.h"
 #include "command_groups.h"
 #include "config_session.h"
+#include "config_writer_lock.h"
+#include "file_problems.h"
 
 #include "profiles/config_file.h"
 
@@ -23,12 +25,17 @@ int RunExport(const TransferOptions& options) {
     if (const int rc = session.Open(); rc != kExitOk) {
         return rc;
     }
-    if (!profiles::ExportKeyboardToFile(options.file, session.Access())) {
-        return Fail(kExitFailed, "cannot export to " + options.file +
-                                     ": reading the keyboard or writing the file failed; check "
-                                     "the folder and the keyboard and try again");
+    switch (profiles::ExportKeyboard(options.file, session.Access())) {
+    case profiles::ExportResult::Done:
+        return kExitOk;
+    case profiles::ExportResult::ReadFailed:
+        return Fail(kExitFailed, "cannot export: reading the keyboard's configuration failed; "
+                                 "nothing was written; reconnect the keyboard and try again");
+    case profiles::ExportResult::WriteFailed:
+        break;
     }
-    return kExitOk;
+    return Fail(kExitFailed, "cannot export: the keyboard was read, but writing " + options.file +
+                                 " failed; check the folder, its permissions and the free space");
 }
 
 int RunImport(const TransferOptions& options) {
@@ -40,16 +47,26 @@ int RunImport(const TransferOptions& options) {
     if (const int rc = session.Open(); rc != kExitOk) {
         return rc;
     }
+    // Held until the session ends, before the running Kovrel is asked to reload.
+    platform::WriterLock writer;
+    if (const int rc = TakeWriterLock(writer); rc != kExitOk) {
+        return rc;
+    }
     const profiles::ImportResult result =
         profiles::ImportConfigurationFile(options.file, session.Access());
+    // The model's messages are the window's words; kovrelctl says what happened in its own.
     const std::string said = session.Messages().Take();
     if (!result.loaded) {
-        return Fail(kExitFailed, said.empty() ? "cannot import " + options.file : said);
+        return Fail(kExitFailed, "import failed: " + options.file + ": " +
+                                     DescribeFileProblem(result.problem) + "; nothing was changed");
     }
     if (result.applied != 1) {
-        return Fail(kExitFailed, said.empty() ? "the file was read but writing it to the keyboard "
-                                                "failed; run the import again"
-                                              : said);
+        return Fail(kExitFailed, options.file +
+                                     " was imported into the working configuration file, but "
+                                     "writing it to the keyboard failed, so the keyboard was not "
+                                     "updated" +
+                                     (said.empty() ? "" : " (" + said + ")") +
+                                     "; reconnect the keyboard and run the import again");
     }
     if (!said.empty()) {
         Fail(kExitOk, said); // a note: the macro names did not fit

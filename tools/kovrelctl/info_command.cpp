@@ -5,6 +5,7 @@
 
 #include "device/arrival.h"
 #include "device/current_profile.h"
+#include "varnolt/protocol/control_client.h"
 
 #include <iostream>
 #include <memory>
@@ -16,6 +17,15 @@ namespace {
 struct InfoOptions {
     bool json = false;
 };
+
+// The keyboards the daemon serves, in its order: commands go to the first.
+std::vector<std::string> ServedKeyboards() {
+    varnolt::ControlClient client;
+    if (!client.Connect(std::chrono::seconds(2))) {
+        return {};
+    }
+    return client.Welcome().names;
+}
 
 int RunInfo(const InfoOptions& options) {
     KeyboardSession session;
@@ -41,6 +51,7 @@ int RunInfo(const InfoOptions& options) {
         out["profile"] = known ? nlohmann::json(stored + 1) : nlohmann::json(nullptr);
         out["macro_memory_bytes"] = macroBytes;
         out["effects"] = effects;
+        out["keyboards"] = ServedKeyboards();
         std::cout << out.dump(2) << "\n";
         return kExitOk;
     }
@@ -49,6 +60,12 @@ int RunInfo(const InfoOptions& options) {
     std::cout << "Effects:";
     for (int e : effects) {
         std::cout << " " << e;
+    }
+    std::cout << "\n";
+    const auto served = ServedKeyboards();
+    std::cout << "Keyboards:";
+    for (std::size_t i = 0; i < served.size(); ++i) {
+        std::cout << (i == 0 ? " " : "; ") << served[i] << (i == 0 ? " (commands go here)" : "");
     }
     std::cout << "\n";
     return kExitOk;
@@ -63,9 +80,10 @@ void AddInfoCommand(CommandLine& cli) {
     info->add_flag("--json", options->json,
                    "Print JSON: {\"profile\": 1-3 or null when the keyboard holds no valid "
                    "profile, \"macro_memory_bytes\": bytes of macro memory, \"effects\": "
-                   "[effect codes 1-20 in display order]}");
+                   "[effect codes 1-20 in display order], \"keyboards\": [names of the keyboards "
+                   "the daemon serves; commands go to the first]}");
     info->footer("Text output: \"Current profile: N\", \"Macro memory: N bytes\", "
-                 "\"Effects: codes...\".");
+                 "\"Effects: codes...\", \"Keyboards: name (commands go here); name...\".");
     cli.OnRun(info, [options] { return RunInfo(*options); });
 }
 

@@ -18,5 +18,6 @@ int main(int argc, char** argv) {
     kovrel::kovrelctl::AddConfigSetCommand(cli);
     kovrel::kovrelctl::AddConfigMacroCommands(cli);
     kovrel::kovrelctl::AddConfigNamesCommands(cli);
+    kovrel::kovrelctl::AddDoctorCommand(cli);
     return cli.Run(argc, argv);
 }

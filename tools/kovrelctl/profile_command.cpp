@@ -2,6 +2,7 @@
 
 #include "app_reload.h"
 #include "command_groups.h"
+#include "config_writer_lock.h"
 #include "keyboard_session.h"
 
 #include "device/current_profile.h"
@@ -25,6 +26,11 @@ int RunProfile(const ProfileOptions& options) {
     }
     auto& current = session.Link().currentProfile;
     if (options.profile != 0) {
+        // Which profile is current decides where another command's change lands.
+        platform::WriterLock writer;
+        if (const int rc = TakeWriterLock(writer); rc != kExitOk) {
+            return rc;
+        }
         const int result = current.Set(options.profile - 1);
         if (result != device::result::kSuccess) {
             return CommandFailed(result, "set the current profile");

@@ -62,6 +62,7 @@ CKovrelDlg::CKovrelDlg(Environment environment, QWidget* parent)
 
 CKovrelDlg::~CKovrelDlg() {
     env_.services.tray.SetSink(nullptr);
+    env_.services.writerLockWait.SetBusyHooks({}, {});
     if (env_.services.window.IsTimerArmed(ids::kPreviewTimer)) {
         env_.services.window.KillTimer(ids::kPreviewTimer);
     }
@@ -95,6 +96,7 @@ bool CKovrelDlg::InitialiseWindow() {
     env_.presence.SetWindowInitialised(false);
     env_.services.window.SetHandler(this);
     env_.services.messageBox.SetOwner(this);
+    env_.services.writerLockWait.SetBusyHooks([this] { ShowBusy(); }, [this] { HideBusy(); });
     env_.link.currentProfile.Forget();
 
     // 5, 6. The device service and the request channel.

@@ -108,6 +108,7 @@ public:
     bool HasUnappliedChanges() const override { return pending_; }
     void SendApply() override;
     void DisableApply() override;
+    void KeepAllProfilesPending() override;
     void RefreshKeyButtons() override;
     void ShowProfileInDialog(int profile) override;
     void RebuildProfileMenu() override;
@@ -133,7 +134,12 @@ public:
 
     // State, for the tray, the editors and tests.
     bool PendingChanges() const { return pending_; }
+    // The next Apply writes all three profiles (an import the keyboard did not take).
+    bool PendingAllProfiles() const { return pendingAllProfiles_; }
     void SetPendingChanges(bool pending);
+    // The busy indicator, counted: shown by the first ShowBusy, hidden by the last HideBusy.
+    void ShowBusy();
+    void HideBusy();
     bool ColourMode() const { return colourMode_; }
     bool InitialisedByMessage() const { return initMessageHandled_; }
     int GBank() const;
@@ -195,6 +201,8 @@ private:
     std::filesystem::path mainSkinFile_;
     QString webLink_;
     bool pending_ = false;
+    bool pendingAllProfiles_ = false;
+    int busyDepth_ = 0;
     bool colourMode_ = false;
     bool windowInitialised_ = false;
     bool initMessageHandled_ = false;

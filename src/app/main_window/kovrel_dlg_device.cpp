@@ -106,6 +106,11 @@ void CKovrelDlg::DisableApply() {
     SetPendingChanges(false);
 }
 
+void CKovrelDlg::KeepAllProfilesPending() {
+    SetPendingChanges(true);
+    pendingAllProfiles_ = true;
+}
+
 void CKovrelDlg::ShowProfileInDialog(int) {
     // The profile dialog checks its own row once it exists.
 }

@@ -2,7 +2,10 @@
 
 #include "app/interface_services.h"
 #include "app/main_window/kovrel_dlg.h"
+#include "model/user_messages.h"
+#include "platform/text.h"
 #include "profiles/config_file.h"
+#include "skin/core/language_table.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -30,7 +33,11 @@ void CKovrelDlg::ExportConfiguration() {
     if (!path) {
         return;
     }
-    profiles::WriteConfigurationFile(*path, WorkingStore());
+    if (!profiles::WriteConfigurationFile(*path, WorkingStore())) {
+        // No backup was made: say so, rather than leave the user believing there is one.
+        ShowMessageText(FormatWithText(LanguageText("EXPORT_WRITE_FAILED"),
+                                       platform::FromUtf8(path->string())));
+    }
 }
 
 } // namespace kovrel::app

@@ -12,6 +12,7 @@
 #include "model/reset_profile_keys.h"
 #include "platform/message_box.h"
 #include "profiles/config_file.h"
+#include "profiles/config_writer.h"
 #include "skin/core/language_table.h"
 #include "skin/widgets/png_button.h"
 #include "skin/widgets/skin_pictures.h"
@@ -37,6 +38,9 @@ int CKovrelDlg::ActiveArea() {
 
 void CKovrelDlg::SetPendingChanges(bool pending) {
     pending_ = pending;
+    if (!pending) {
+        pendingAllProfiles_ = false;
+    }
     if (QWidget* apply = Template().Control(ids::kApply)) {
         apply->setEnabled(pending);
     }
@@ -79,21 +83,36 @@ void CKovrelDlg::ToggleColourMode() {
     keys_.ShowMarks(WorkingStore().Data(), ActiveArea(), GBank(), colourMode_);
 }
 
-void CKovrelDlg::Apply() {
-    busy_.Show();
-    env_.services.window.SetTimer(ids::kBusyTimer, 50);
-    if (pending_) {
-        auto lock = WorkingStore().Acquire();
-        const bool saved = profiles::SaveWorkingFile(WorkingStore());
-        const int applied = ApplyConfiguration(Keyboard(), false);
-        if (saved && applied == 1) {
-            SetPendingChanges(false);
-        }
+void CKovrelDlg::ShowBusy() {
+    if (busyDepth_++ == 0) {
+        busy_.Show();
+        env_.services.window.SetTimer(ids::kBusyTimer, 50);
     }
-    QTimer::singleShot(kBusyTail, this, [this] {
+}
+
+void CKovrelDlg::HideBusy() {
+    if (busyDepth_ > 0 && --busyDepth_ == 0) {
         env_.services.window.KillTimer(ids::kBusyTimer);
         busy_.Hide();
-    });
+    }
+}
+
+void CKovrelDlg::Apply() {
+    ShowBusy();
+    if (pending_) {
+        // One writer at a time: the save and the download hold the configuration writer's lock
+        // (waited for with the busy indicator; on a time-out the user is told and Apply stays).
+        const platform::WriterLock writer = profiles::LockConfigurationForChange();
+        if (writer) {
+            auto lock = WorkingStore().Acquire();
+            const bool saved = profiles::SaveWorkingFile(WorkingStore());
+            const int applied = ApplyConfiguration(Keyboard(), pendingAllProfiles_);
+            if (saved && applied == 1) {
+                SetPendingChanges(false);
+            }
+        }
+    }
+    QTimer::singleShot(kBusyTail, this, [this] { HideBusy(); });
 }
 
 void CKovrelDlg::RestoreDefaults() {
@@ -101,6 +120,11 @@ void CKovrelDlg::RestoreDefaults() {
         env_.services.messageBox.Show(LanguageText("MAIN_PROMPT_DEFAULT"), u"",
                                       platform::MessageButtons::YesNo, platform::MessageAnswer::No);
     if (answer != platform::MessageAnswer::Yes) {
+        return;
+    }
+    // From the reset to the end of the Apply that writes it.
+    const platform::WriterLock writer = profiles::LockConfigurationForChange();
+    if (!writer) {
         return;
     }
     {

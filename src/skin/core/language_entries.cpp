@@ -106,6 +106,20 @@ constexpr LanguageKeyInfo kTableEntries[] = {
     // keyboard to build on.
     {"APPLY_NOT_READ", u"The keyboard's configuration could not be read. Import a configuration "
                        u"file or reconnect the keyboard before applying."},
+    // Configuration safety: one writer at a time, and results that say what happened.
+    {"CONFIG_WRITER_BUSY", u"Another program is changing the keyboard's configuration. Nothing was "
+                           u"changed; try again when it has finished."},
+    {"CONFIG_WRITER_UNAVAILABLE", u"The keyboard's configuration cannot be changed now: the lock "
+                                  u"file in the runtime folder cannot be used."},
+    {"IMPORT_NOT_DOWNLOADED", u"The configuration was imported and saved, but the keyboard was not "
+                              u"updated: writing to it failed. Reconnect the keyboard and press "
+                              u"Apply to write all three profiles."},
+    {"EXPORT_WRITE_FAILED", u"Export failed: the file could not be written:\n  %s"},
+    {"PROFILE_SWITCH_FAILED", u"The keyboard did not switch to the profile. Reconnect the keyboard "
+                              u"and try again."},
+    {"PROFILE_RELOAD_FAILED", u"The profile was not switched: the saved configuration could not "
+                              u"be read back to discard your changes. Your changes are kept; apply "
+                              u"them, then switch again."},
 };
 
 constexpr LanguageKeyInfo kDirectKeys[] = {
