@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/daemon_launch.h"
+#include "app/editor/composite_editor_link.h"
 #include "app/instance_lock.h"
 #include "app/instance_paths.h"
 #include "app/instance_server.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     if (!window.Initialise()) {
         Leave(0);
     }
+    const auto editor = InstallCompositeEditor(window, programFolder);
 
     // Other starts and kovrelctl reach the window from now on.
     WindowRequestRouter router(services.window);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QTimer>
 
 #include <optional>
 #include <vector>
 
+#include "platform/fakes.h"
 #include "skin/widgets/base_dialog.h"
 #include "skin/widgets/outline_region.h"
 #include "skin/widgets/silent_exit.h"
@@ -171,6 +173,111 @@ TEST_F(BaseDialogTest, PressOnTheBackgroundMovesTheWindow) {
     QCoreApplication::sendEvent(&dialog, &move);
     test::SendMouse(dialog, QEvent::MouseButtonRelease, grip + QPoint(50, 30));
     EXPECT_EQ(dialog.pos(), QPoint(150, 130));
+}
+
+// A dialog that names a state picture of its own, as the editor dialogs do.
+class PictureDialog : public CBaseDialog {
+public:
+    PictureDialog(const std::filesystem::path& skinFile, const std::filesystem::path& skins,
+                  std::filesystem::path statePicture)
+        : CBaseDialog(134, nullptr, skinFile, skins), m_statePicture(std::move(statePicture)) {}
+
+protected:
+    std::vector<std::filesystem::path> RequiredPictures() const override {
+        return {m_statePicture};
+    }
+
+private:
+    std::filesystem::path m_statePicture;
+};
+
+// Records the lines the program logs.
+class LogRecorder {
+public:
+    LogRecorder() { m_previous = qInstallMessageHandler(&LogRecorder::Record); }
+    ~LogRecorder() { qInstallMessageHandler(m_previous); }
+    static QStringList& Lines() {
+        static QStringList lines;
+        return lines;
+    }
+
+private:
+    static void Record(QtMsgType, const QMessageLogContext&, const QString& text) {
+        Lines() << text;
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+// A dialog opened with OpenModal never ends the program for a missing file: it does not open,
+// names the file in a message and in the log. Each case removes or breaks one file.
+TEST_F(BaseDialogTest, OpenModalRefusesAMissingFileNamingItAndTheProgramGoesOn) {
+    struct Case {
+        const char* what;
+        const char* screen;      // null: no skin file at all
+        const char* brokenFile;  // written as text that is no picture
+        const char* namedInText; // what the message must name
+    };
+    const Case cases[] = {
+        {"skin file missing", nullptr, nullptr, "Win.ini"},
+        {"no background named", "[SCREEN]\nMask=back.bmp\n", nullptr, "Win.ini"},
+        {"background missing", "[SCREEN]\nMain=gone.bmp\nMask=back.bmp\n", nullptr, "gone.bmp"},
+        {"outline missing", "[SCREEN]\nMain=back.bmp\nMask=gone.bmp\n", nullptr, "gone.bmp"},
+        {"background unreadable", "[SCREEN]\nMain=broken.bmp\n", "broken.bmp", "broken.bmp"},
+        {"state picture missing", "[SCREEN]\nMain=back.bmp\n", nullptr, "state_over.jpg"},
+        {"state picture unreadable", "[SCREEN]\nMain=back.bmp\n", "state_over.jpg",
+         "state_over.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::FakeServices services;
+        LogRecorder log;
+        LogRecorder::Lines().clear();
+        m_exits.codes.clear();
+        std::filesystem::remove(m_skin.File("Win.ini"));
+        std::filesystem::remove(m_skin.File("state_over.jpg"));
+        m_skin.SavePicture("back.bmp", SolidPicture(40, 30, Qt::blue));
+        if (c.screen) {
+            WriteScreen(c.screen);
+        }
+        if (c.brokenFile) {
+            m_skin.WriteText(c.brokenFile, "this is no picture");
+        } else if (std::string(c.namedInText) != "state_over.jpg") {
+            m_skin.SavePicture("state_over.jpg", SolidPicture(40, 30, Qt::red));
+        }
+
+        PictureDialog dialog(m_skin.File("Win.ini"), m_skin.Skins(), m_skin.File("state_over.jpg"));
+        // Should the window open after all, close it so that the test fails instead of waiting.
+        QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
+        EXPECT_EQ(dialog.OpenModal(), CBaseDialog::kRefused);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(m_exits.codes.empty());
+        EXPECT_TRUE(dialog.Background().isNull());
+        const auto calls = services.messageBox.Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_NE(QString::fromStdU16String(calls[0].text).indexOf(c.namedInText), -1)
+            << QString::fromStdU16String(calls[0].text).toStdString();
+        EXPECT_EQ(dialog.FindMissingFile().filename(), c.namedInText);
+        ASSERT_EQ(LogRecorder::Lines().size(), 1);
+        EXPECT_TRUE(LogRecorder::Lines()[0].contains(QLatin1String(c.namedInText)));
+    }
+}
+
+TEST_F(BaseDialogTest, OpenModalWithEveryFileThereRunsTheWindowAndAnswersHowItClosed) {
+    platform::FakeServices services;
+    m_skin.SavePicture("back.bmp", SolidPicture(40, 30, Qt::blue));
+    m_skin.SavePicture("state_over.jpg", SolidPicture(40, 30, Qt::red));
+    PictureDialog dialog(WriteScreen("[SCREEN]\nMain=back.bmp\n"), m_skin.Skins(),
+                         m_skin.File("state_over.jpg"));
+    EXPECT_TRUE(dialog.FindMissingFile().empty());
+    QSize shownSize;
+    QTimer::singleShot(0, &dialog, [&] {
+        shownSize = dialog.size();
+        dialog.Template().Dispatch(CBaseDialog::kIdOk);
+    });
+    EXPECT_EQ(dialog.OpenModal(), QDialog::Accepted);
+    EXPECT_EQ(shownSize, QSize(40, 30));
+    EXPECT_TRUE(services.messageBox.Calls().empty());
+    EXPECT_TRUE(m_exits.codes.empty());
 }
 
 TEST(OutlineRegion, ManyRunsMakeTheSameRegionAsThePixels) {

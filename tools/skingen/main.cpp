@@ -7,6 +7,7 @@
 // file UserDengColor_3.userd. With --preview it also writes preview sheets (PNG) for checking the
 // look by eye. Needs a QGuiApplication for fonts; runs on the offscreen platform.
 
+#include "composite_skin.h"
 #include "layout.h"
 #include "panel_bitmaps.h"
 #include "preview.h"
@@ -111,6 +112,10 @@ bool Generate(const QString& skinsFolder, const QString& previewFolder) {
         return false;
     }
     if (!previewFolder.isEmpty() && !WritePreviews(layout, bitmaps, previewFolder, &error)) {
+        return Fail(error);
+    }
+    // The composite key and macro editor.
+    if (!composite::WriteCompositeSkin(dir, previewFolder, &error)) {
         return Fail(error);
     }
     return true;
